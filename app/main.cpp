@@ -1,0 +1,7 @@
+#include "app/menu_bar.h"
+#include "platform/graphics_services.h"
+
+int main(int argc, char** argv) {
+  const std::string title = platform::TitleFromExecutable(argc > 0 ? argv[0] : "fontpeek");
+  return platform::RunInWindow(title, app::FontpeekMain);
+}

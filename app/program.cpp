@@ -1,0 +1,50 @@
+#include <string>
+
+#include "app/menu_bar.h"
+#include "app/startup_font.h"
+#include "platform/graphics_services.h"
+
+namespace app {
+namespace {
+
+// Captions are code page 1251 bytes.
+const std::string kOpenCaption = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";          // "Открыть"
+const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "Сохранить"
+const std::string kEscape = "\x1b";
+
+}  // namespace
+
+int FontpeekMain() {
+  platform::GraphicsServices& services = platform::Services();
+  // Running invisibly helps nobody: without a screen the program ends at once.
+  if (!services.OpenScreen(platform::kScreenWidth, platform::kScreenHeight, 8)) return 1;
+  services.SetTextGrid(-1, 30);
+  LoadStartupFont("font16rus", platform::ScreenFont());
+
+  MenuBar bar;
+  MenuBarInit(bar, kOpenCaption, 0, platform::kGlyphHeight);
+  MenuBarAppend(bar, kSaveCaption);
+  std::string lastChosenName;
+
+  platform::Screen& screen = services.GetScreen();
+  platform::MouseState mouse;
+  for (;;) {
+    platform::DrawFilledBox(screen, {0, 20}, {639, 479}, 0);
+    mouse.wheel = 0;
+    mouse.clip = 0;
+    const platform::MouseState polled = services.PollMouse();
+    mouse.x = polled.x;
+    mouse.y = polled.y;
+    mouse.buttons = polled.buttons;
+    const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
+    (void)menuResult;
+    services.Sleep(1);
+    if (services.PollKey() == kEscape) break;
+  }
+
+  MenuBarFree(bar);
+  lastChosenName.clear();
+  return 0;
+}
+
+}  // namespace app

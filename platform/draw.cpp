@@ -1,0 +1,262 @@
+#include "platform/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+#include "platform/builtin_font.inc"
+
+int SaturatedSum(int a, int b) {
+  const std::int64_t sum = std::int64_t{a} + b;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+Point SecondCorner(Point a, Point b, Corner corner) {
+  if (corner == Corner::kAbsolute) return b;
+  return {SaturatedSum(a.x, b.x), SaturatedSum(a.y, b.y)};
+}
+
+// Horizontal run x0..x1 (inclusive, any order) on row y, clipped.
+// Runs take 64-bit ends so that callers may add offsets to any int without overflow.
+void HorizontalRun(Target& target, WriteScope& scope, std::int64_t x0, std::int64_t x1,
+                   std::int64_t y, Colour colour) {
+  if (y < 0 || y >= target.Height()) return;
+  if (x0 > x1) std::swap(x0, x1);
+  x0 = std::max<std::int64_t>(x0, 0);
+  x1 = std::min<std::int64_t>(x1, target.Width() - 1);
+  if (x0 > x1) return;
+  std::memset(target.Row(static_cast<int>(y)) + x0, colour, static_cast<std::size_t>(x1 - x0 + 1));
+  scope.Touch(static_cast<int>(y), static_cast<int>(y));
+}
+
+void VerticalRun(Target& target, WriteScope& scope, std::int64_t x, std::int64_t y0,
+                 std::int64_t y1, Colour colour) {
+  if (x < 0 || x >= target.Width()) return;
+  if (y0 > y1) std::swap(y0, y1);
+  y0 = std::max<std::int64_t>(y0, 0);
+  y1 = std::min<std::int64_t>(y1, target.Height() - 1);
+  if (y0 > y1) return;
+  for (auto y = y0; y <= y1; ++y) target.Row(static_cast<int>(y))[x] = colour;
+  scope.Touch(static_cast<int>(y0), static_cast<int>(y1));
+}
+
+// Floor of n / d for d > 0.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+  std::int64_t q = n / d;
+  if ((n % d != 0) && (n < 0)) --q;
+  return q;
+}
+
+// Expands a glyph row byte to eight 0x00/0xFF bytes, bit 0 first, so that text is drawn eight
+// pixels at a time with one select instead of a branch per bit.
+struct ExpandTable {
+  std::array<std::uint64_t, 256> masks{};
+  ExpandTable() {
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int b = 0; b < 8; ++b) bytes[b] = (bits >> b) & 1 ? 0xFF : 0x00;
+      std::memcpy(&masks[bits], bytes, 8);
+    }
+  }
+};
+const ExpandTable kExpand;
+
+// Keeps only the bytes of a mask for columns first..last (0..7) of a glyph cell.
+std::uint64_t ColumnMask(int first, int last) {
+  std::uint8_t bytes[8];
+  for (int b = 0; b < 8; ++b) bytes[b] = (b >= first && b <= last) ? 0xFF : 0x00;
+  std::uint64_t mask;
+  std::memcpy(&mask, bytes, 8);
+  return mask;
+}
+
+GlyphTable& MutableScreenFont() {
+  static GlyphTable font = [] {
+    GlyphTable table{};
+    std::memcpy(table.data(), kBuiltinGlyphs, table.size());
+    return table;
+  }();
+  return font;
+}
+
+}  // namespace
+
+GlyphTable& ScreenFont() { return MutableScreenFont(); }
+
+const GlyphTable& BuiltinFont() {
+  static const GlyphTable font = [] {
+    GlyphTable table{};
+    std::memcpy(table.data(), kBuiltinGlyphs, table.size());
+    return table;
+  }();
+  return font;
+}
+
+void DrawLine(Target& target, Point a, Point b, Colour colour, Corner corner) {
+  b = SecondCorner(a, b, corner);
+  WriteScope scope(target);
+  if (a.y == b.y) {
+    HorizontalRun(target, scope, a.x, b.x, a.y, colour);
+    return;
+  }
+  if (a.x == b.x) {
+    VerticalRun(target, scope, a.x, a.y, b.y, colour);
+    return;
+  }
+  // The minor coordinate of each step along the major axis is computed directly, rounding
+  // halves up, so only the steps inside the target are visited however long the line is.
+  const std::int64_t dx = std::int64_t{b.x} - a.x;
+  const std::int64_t dy = std::int64_t{b.y} - a.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  if (xMajor) {
+    if (dx < 0) std::swap(a, b);
+    const std::int64_t ddx = std::int64_t{b.x} - a.x;
+    const std::int64_t ddy = std::int64_t{b.y} - a.y;
+    const std::int64_t from = std::max<std::int64_t>(a.x, 0);
+    const std::int64_t to = std::min<std::int64_t>(b.x, target.Width() - 1);
+    for (std::int64_t x = from; x <= to; ++x) {
+      const std::int64_t y = a.y + FloorDiv(2 * (x - a.x) * ddy + ddx, 2 * ddx);
+      if (y < 0 || y >= target.Height()) continue;
+      target.Row(static_cast<int>(y))[x] = colour;
+      scope.Touch(static_cast<int>(y), static_cast<int>(y));
+    }
+  } else {
+    if (dy < 0) std::swap(a, b);
+    const std::int64_t ddx = std::int64_t{b.x} - a.x;
+    const std::int64_t ddy = std::int64_t{b.y} - a.y;
+    const std::int64_t from = std::max<std::int64_t>(a.y, 0);
+    const std::int64_t to = std::min<std::int64_t>(b.y, target.Height() - 1);
+    for (std::int64_t y = from; y <= to; ++y) {
+      const std::int64_t x = a.x + FloorDiv(2 * (y - a.y) * ddx + ddy, 2 * ddy);
+      if (x < 0 || x >= target.Width()) continue;
+      target.Row(static_cast<int>(y))[x] = colour;
+      scope.Touch(static_cast<int>(y), static_cast<int>(y));
+    }
+  }
+}
+
+void DrawBox(Target& target, Point a, Point b, Colour colour, Corner corner) {
+  b = SecondCorner(a, b, corner);
+  WriteScope scope(target);
+  HorizontalRun(target, scope, a.x, b.x, a.y, colour);
+  HorizontalRun(target, scope, a.x, b.x, b.y, colour);
+  VerticalRun(target, scope, a.x, a.y, b.y, colour);
+  VerticalRun(target, scope, b.x, a.y, b.y, colour);
+}
+
+void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corner) {
+  b = SecondCorner(a, b, corner);
+  const int y0 = std::max(std::min(a.y, b.y), 0);
+  const int y1 = std::min(std::max(a.y, b.y), target.Height() - 1);
+  WriteScope scope(target);
+  for (int y = y0; y <= y1; ++y) HorizontalRun(target, scope, a.x, b.x, y, colour);
+}
+
+void DrawPixel(Target& target, int x, int y, Colour colour) {
+  if (!target.Contains(x, y)) return;
+  WriteScope scope(target);
+  target.Row(y)[x] = colour;
+  scope.Touch(y, y);
+}
+
+void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
+  if (radius < 0) return;
+  WriteScope scope(target);
+  const std::int64_t r2 = std::int64_t{radius} * radius;
+  const std::int64_t dyFrom = std::max<std::int64_t>(-std::int64_t{radius}, -std::int64_t{centre.y});
+  const std::int64_t dyTo =
+      std::min<std::int64_t>(radius, std::int64_t{target.Height()} - 1 - centre.y);
+  for (std::int64_t dy = dyFrom; dy <= dyTo; ++dy) {
+    // The widest half-width whose end pixel still lies within the radius.
+    const std::int64_t rest = r2 - dy * dy;
+    auto half = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rest)));
+    while (half * half > rest) --half;
+    while ((half + 1) * (half + 1) <= rest) ++half;
+    HorizontalRun(target, scope, centre.x - half, centre.x + half, centre.y + dy, colour);
+  }
+}
+
+void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colour) {
+  const GlyphTable& font = ScreenFont();
+  const int width = target.Width();
+  if (bytes.empty() || y <= -kGlyphHeight || y >= target.Height()) return;
+  const int rowFrom = std::max(0, -y);
+  const int rowTo = std::min(kGlyphHeight - 1, target.Height() - 1 - y);
+  // Characters wholly left or right of the target are skipped without a look.
+  const std::int64_t firstChar = x >= 0 ? 0 : (-std::int64_t{x}) / 8;
+  const std::int64_t lastChar =
+      std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()) - 1,
+                             FloorDiv(std::int64_t{width} - 1 - x, 8));
+  if (firstChar > lastChar) return;
+  std::uint64_t paint;
+  std::memset(&paint, colour, sizeof paint);
+  WriteScope scope(target);
+  for (std::int64_t i = firstChar; i <= lastChar; ++i) {
+    const int cellX = static_cast<int>(x + 8 * i);
+    const std::uint8_t* glyph = font.data() + kGlyphHeight * static_cast<std::uint8_t>(bytes[i]);
+    const bool whole = cellX >= 0 && cellX + 8 <= width;
+    if (whole) {
+      for (int r = rowFrom; r <= rowTo; ++r) {
+        const std::uint64_t mask = kExpand.masks[glyph[r]];
+        if (mask == 0) continue;
+        std::uint8_t* dst = target.Row(y + r) + cellX;
+        std::uint64_t cell;
+        std::memcpy(&cell, dst, 8);
+        cell = (cell & ~mask) | (paint & mask);
+        std::memcpy(dst, &cell, 8);
+      }
+    } else {
+      const int first = std::max(0, -cellX);
+      const int last = std::min(7, width - 1 - cellX);
+      const std::uint64_t keep = ColumnMask(first, last);
+      for (int r = rowFrom; r <= rowTo; ++r) {
+        const std::uint64_t mask = kExpand.masks[glyph[r]] & keep;
+        if (mask == 0) continue;
+        std::uint8_t* row = target.Row(y + r);
+        std::uint8_t maskBytes[8];
+        std::memcpy(maskBytes, &mask, 8);
+        for (int b = first; b <= last; ++b) {
+          if (maskBytes[b]) row[cellX + b] = colour;
+        }
+      }
+    }
+  }
+  scope.Touch(y + rowFrom, y + rowTo);
+}
+
+void Blit(Target& target, int x, int y, const Image& image) {
+  if (x >= target.Width() || y >= target.Height() || x <= -image.Width() ||
+      y <= -image.Height()) {
+    return;
+  }
+  const int colFrom = std::max(0, -x);
+  const int colTo = std::min(image.Width() - 1, target.Width() - 1 - x);
+  const int rowFrom = std::max(0, -y);
+  const int rowTo = std::min(image.Height() - 1, target.Height() - 1 - y);
+  WriteScope scope(target);
+  const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    std::memcpy(target.Row(y + r) + x + colFrom, image.Row(r) + colFrom, count);
+  }
+  scope.Touch(y + rowFrom, y + rowTo);
+}
+
+bool GrabScreen(Image& image, const Screen& screen, int screenX, int screenY) {
+  if (screenX < 0 || screenY < 0 || screenX > screen.Width() - image.Width() ||
+      screenY > screen.Height() - image.Height()) {
+    return false;
+  }
+  WriteScope scope(image);
+  const auto count = static_cast<std::size_t>(image.Width());
+  for (int r = 0; r < image.Height(); ++r) {
+    std::memcpy(image.Row(r), screen.Row(screenY + r) + screenX, count);
+  }
+  scope.Touch(0, image.Height() - 1);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace platform {
+namespace {
+
+bool IsRegular(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A descriptor of a regular file, opened without blocking (a FIFO swapped in after the stat
+// would otherwise hang the open); closes itself.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) {
+    if (!IsRegular(path)) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    length_ = static_cast<std::uint64_t>(info.st_size);
+  }
+  ~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  std::uint64_t Length() const { return length_; }
+
+  // Reads up to count bytes into buffer; returns how many arrived before the end, or none on
+  // an error.
+  std::optional<std::size_t> Read(std::uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::read(fd_, buffer + done, count - done);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return std::nullopt;
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_ = -1;
+  std::uint64_t length_ = 0;
+};
+
+std::optional<std::vector<std::uint8_t>> Buffer(std::uint64_t size) {
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool CanOpenForReading(const std::string& path) { return ReadOnlyFile(path).IsOpen(); }
+
+std::optional<std::uint64_t> FileLength(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
+                                                       std::uint64_t maxBytes) {
+  ReadOnlyFile file(path);
+  if (!file.IsOpen()) return std::nullopt;
+  // Read one byte past the stated length at most: a file that grew is still cut at maxBytes.
+  const std::uint64_t want = std::min(maxBytes, file.Length());
+  auto buffer = Buffer(want);
+  if (!buffer) return std::nullopt;
+  const auto got = file.Read(buffer->data(), buffer->size());
+  if (!got) return std::nullopt;
+  buffer->resize(*got);
+  return buffer;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                       std::uint64_t expectedLength) {
+  ReadOnlyFile file(path);
+  if (!file.IsOpen() || file.Length() != expectedLength) return std::nullopt;
+  // One byte more than expected tells a file that grew since its length was taken.
+  auto buffer = Buffer(expectedLength + 1);
+  if (!buffer) return std::nullopt;
+  const auto got = file.Read(buffer->data(), buffer->size());
+  if (!got || *got != expectedLength) return std::nullopt;
+  buffer->resize(*got);
+  return buffer;
+}
+
+struct DirectoryListing::State {
+  DIR* dir = nullptr;
+  std::string directory;
+  std::string wildcard;
+  unsigned filter = 0;
+  ~State() {
+    if (dir != nullptr) ::closedir(dir);
+  }
+};
+
+DirectoryListing::DirectoryListing() = default;
+DirectoryListing::~DirectoryListing() = default;
+
+std::string DirectoryListing::First(const std::string& pattern, unsigned attributeFilter) {
+  state_ = std::make_unique<State>();
+  const auto slash = pattern.rfind('/');
+  state_->directory = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  state_->wildcard = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  state_->filter = attributeFilter;
+  state_->dir = ::opendir(state_->directory.c_str());
+  return Next();
+}
+
+std::string DirectoryListing::Next() {
+  if (!state_ || state_->dir == nullptr) return {};
+  while (const dirent* entry = ::readdir(state_->dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || ::fnmatch(state_->wildcard.c_str(), name.c_str(), FNM_PERIOD) != 0) {
+      // FNM_PERIOD keeps "*" from matching dot-files; those are the hidden ones.
+      if (!(name[0] == '.' && (state_->filter & kAttributeHidden) &&
+            ::fnmatch(state_->wildcard.c_str(), name.c_str(), 0) == 0)) {
+        continue;
+      }
+    }
+    unsigned attributes = 0;
+    if (name[0] == '.') attributes |= kAttributeHidden;
+    const std::string path =
+        state_->directory == "." ? name : state_->directory + name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      attributes |= kAttributeSystem;  // dangling link, link loop, vanished entry
+    } else if (S_ISDIR(info.st_mode)) {
+      attributes |= kAttributeDirectory;
+    } else if (!S_ISREG(info.st_mode)) {
+      attributes |= kAttributeSystem;
+    }
+    constexpr unsigned kFiltered = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
+    if ((attributes & kFiltered & ~state_->filter) != 0) continue;
+    return name;
+  }
+  ::closedir(state_->dir);
+  state_->dir = nullptr;
+  return {};
+}
+
+}  // namespace platform

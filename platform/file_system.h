@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// True when path names a regular file, or a link to one, that opens for reading. A FIFO, a
+// device, a directory or a dangling link is never openable, and the test never blocks.
+bool CanOpenForReading(const std::string& path);
+
+// The length in bytes of the regular file at path; none for anything else.
+std::optional<std::uint64_t> FileLength(const std::string& path);
+
+// Up to maxBytes from the start of the regular file at path; none when it cannot be opened or
+// read, or memory runs out.
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
+                                                       std::uint64_t maxBytes);
+
+// The whole regular file at path when it holds exactly expectedLength bytes; none otherwise
+// (missing, unreadable, not regular, or of another length by the time it is read).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                       std::uint64_t expectedLength);
+
+// Which kinds of entry a listing may yield besides plain files.
+enum FileAttribute : unsigned {
+  kAttributeNormal = 0,
+  kAttributeReadOnly = 1,
+  kAttributeHidden = 2,    // names starting with "."
+  kAttributeSystem = 4,    // anything that is neither a regular file nor a link to one
+  kAttributeDirectory = 16,
+  kAttributeArchive = 32,
+};
+
+// A directory listing for a pattern "dir/wildcard" (wildcards * and ?), yielding bare names in
+// the file system's order. An entry is yielded only when each of its hidden, system and
+// directory attributes is allowed by the filter; read-only and archive entries always are.
+class DirectoryListing {
+ public:
+  DirectoryListing();
+  ~DirectoryListing();
+  DirectoryListing(const DirectoryListing&) = delete;
+  DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+  // Starts a new listing and returns its first name, or "" when there is none.
+  std::string First(const std::string& pattern, unsigned attributeFilter);
+  // The next name of the listing, or "" once it is exhausted.
+  std::string Next();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+// The program's window on the world: the screen and off-screen images with their drawing
+// primitives, the glyph table, the mouse and key polls, sleep, the seconds clock and file access.
+// Backends (a real window, a headless one for tests) implement GraphicsServices.
+
+#include <functional>
+#include <string>
+
+#include "platform/draw.h"
+#include "platform/file_system.h"
+#include "platform/image.h"
+#include "platform/input.h"
+
+namespace platform {
+
+class GraphicsServices {
+ public:
+  GraphicsServices() = default;
+  GraphicsServices(const GraphicsServices&) = delete;
+  GraphicsServices& operator=(const GraphicsServices&) = delete;
+  virtual ~GraphicsServices() = default;
+
+  // Shows the window with a width×height screen of colour 0 and puts the built-in glyphs back.
+  // Only 640×480 at 8 bits is offered. False, with the cause on stderr, when it cannot be shown.
+  bool OpenScreen(int width, int height, int bitsPerPixel);
+
+  // Sets the text grid; 30 rows (or -1, unchanged) keep the 8×16 font, the only one there is.
+  // Clears the screen to colour 0.
+  void SetTextGrid(int columns, int rows);
+
+  Screen& GetScreen() { return screen_; }
+
+  // The pointer as it is now; see MouseState.
+  virtual MouseState PollMouse() = 0;
+
+  // The oldest waiting key, or empty.
+  KeyCode PollKey() { return keys_.Pop(); }
+
+  // Pauses the calling thread for at least ms milliseconds.
+  virtual void Sleep(int ms) = 0;
+
+  // Monotonic seconds from an arbitrary start, sub-millisecond resolution.
+  virtual double Seconds() = 0;
+
+ protected:
+  virtual bool ShowWindow() = 0;
+
+  KeyQueue& Keys() { return keys_; }
+
+ private:
+  Screen screen_;
+  KeyQueue keys_;
+};
+
+// The services the program draws and polls through; installed by a backend for its run.
+GraphicsServices& Services();
+
+// Installs services for its lifetime, putting back whatever was installed before.
+class ServicesScope {
+ public:
+  explicit ServicesScope(GraphicsServices& services);
+  ~ServicesScope();
+  ServicesScope(const ServicesScope&) = delete;
+  ServicesScope& operator=(const ServicesScope&) = delete;
+
+ private:
+  GraphicsServices* previous_;
+};
+
+// Runs program in a real window and returns its status. The window's own work runs on the
+// calling thread, as the windowing system wants; program runs on a thread of its own. Returns 1,
+// with the cause on stderr, when no window system can be reached.
+int RunInWindow(const std::string& title, const std::function<int()>& program);
+
+// The window title for an executable path: its file name without the extension.
+std::string TitleFromExecutable(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+using Colour = std::uint8_t;
+
+// Used wherever a drawing call names no colour.
+constexpr Colour kDefaultColour = 15;
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// A rectangle of 8-bit palette indices that every primitive draws into alike: the screen or an
+// off-screen Image. Coordinates count from the top-left pixel; drawing is clipped to it.
+class Target {
+ public:
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  virtual ~Target() = default;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // Row y's first pixel; y must lie inside.
+  std::uint8_t* Row(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
+  const std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
+  // The pixel at (x, y), or 0 outside.
+  Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
+
+ protected:
+  Target(int width, int height, std::uint8_t* pixels) : width_(width), height_(height), pixels_(pixels) {}
+
+  // Every primitive brackets its writes with these; rows firstRow..lastRow were touched
+  // (none when firstRow > lastRow). The screen uses them to guard and mark its rows.
+  virtual void BeginWrite() {}
+  virtual void EndWrite(int firstRow, int lastRow) {
+    (void)firstRow;
+    (void)lastRow;
+  }
+
+ private:
+  friend class WriteScope;
+  int width_;
+  int height_;
+  std::uint8_t* pixels_;
+};
+
+// Brackets one primitive's writes to a target; records the rows it touched.
+class WriteScope {
+ public:
+  explicit WriteScope(Target& target) : target_(target) { target_.BeginWrite(); }
+  ~WriteScope() { target_.EndWrite(firstRow_, lastRow_); }
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+
+  void Touch(int firstRow, int lastRow) {
+    if (firstRow < firstRow_) firstRow_ = firstRow;
+    if (lastRow > lastRow_) lastRow_ = lastRow;
+  }
+
+ private:
+  Target& target_;
+  int firstRow_ = 1 << 30;
+  int lastRow_ = -(1 << 30);
+};
+
+// An off-screen picture, all 0 when created; it frees itself.
+class Image final : public Target {
+ public:
+  ~Image() override = default;
+
+ private:
+  friend std::unique_ptr<Image> CreateImage(int width, int height);
+  Image(int width, int height, std::unique_ptr<std::uint8_t[]> storage)
+      : Target(width, height, storage.get()), storage_(std::move(storage)) {}
+  std::unique_ptr<std::uint8_t[]> storage_;
+};
+
+// A w×h image of colour 0; none when w or h ≤ 0 or memory runs out.
+std::unique_ptr<Image> CreateImage(int width, int height);
+
+// The 640×480 screen. The display side reads it from its own thread, so every write and every
+// refresh goes through one mutex. Rows drawn outside a lock are marked changed; while any lock
+// is held nothing is refreshed, and the outermost unlock marks every row changed.
+namespace detail {
+// Comes first among the screen's bases so that its pixels exist before Target points at them.
+struct ScreenPixels {
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+};
+}  // namespace detail
+
+class Screen final : private detail::ScreenPixels, public Target {
+ public:
+  Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data()) {}
+
+  void Lock();
+  void Unlock();
+  int LockDepth() const;
+
+  // Fills the whole screen with colour 0 and marks every row changed.
+  void Clear();
+  void MarkAllChanged();
+
+  // Calls show(y, row) for each changed row, top to bottom, and clears the marks; does nothing
+  // while a lock is held. Returns how many rows were handed over.
+  template <typename Show>
+  int TakeChangedRows(Show&& show) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (lockDepth_ > 0) return 0;
+    int handed = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (!changed_[y]) continue;
+      changed_[y] = false;
+      show(y, static_cast<const std::uint8_t*>(Row(y)));
+      ++handed;
+    }
+    return handed;
+  }
+
+ protected:
+  void BeginWrite() override;
+  void EndWrite(int firstRow, int lastRow) override;
+
+ private:
+  mutable std::mutex mutex_;
+  int lockDepth_ = 0;
+  std::array<bool, kScreenHeight> changed_{};
+};
+
+// Holds the screen lock for its lifetime.
+class ScreenLock {
+ public:
+  explicit ScreenLock(Screen& screen) : screen_(screen) { screen_.Lock(); }
+  ~ScreenLock() { screen_.Unlock(); }
+  ScreenLock(const ScreenLock&) = delete;
+  ScreenLock& operator=(const ScreenLock&) = delete;
+
+ private:
+  Screen& screen_;
+};
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/sdl_keys.h"
+
+#include "platform/code_pages.h"
+
+namespace platform {
+namespace {
+
+// Extended keys, also the keypad's when Num Lock is off (with it on, they type digits).
+KeyCode NavigationCode(SDL_Keycode key, bool numLock) {
+  switch (key) {
+    case SDLK_UP: return ExtendedKey('H');
+    case SDLK_DOWN: return ExtendedKey('P');
+    case SDLK_LEFT: return ExtendedKey('K');
+    case SDLK_RIGHT: return ExtendedKey('M');
+    case SDLK_HOME: return ExtendedKey('G');
+    case SDLK_END: return ExtendedKey('O');
+    case SDLK_PAGEUP: return ExtendedKey('I');
+    case SDLK_PAGEDOWN: return ExtendedKey('Q');
+    case SDLK_INSERT: return ExtendedKey('R');
+    case SDLK_DELETE: return ExtendedKey('S');
+    default: break;
+  }
+  if (numLock) return {};
+  switch (key) {
+    case SDLK_KP_8: return ExtendedKey('H');
+    case SDLK_KP_2: return ExtendedKey('P');
+    case SDLK_KP_4: return ExtendedKey('K');
+    case SDLK_KP_6: return ExtendedKey('M');
+    case SDLK_KP_7: return ExtendedKey('G');
+    case SDLK_KP_1: return ExtendedKey('O');
+    case SDLK_KP_9: return ExtendedKey('I');
+    case SDLK_KP_3: return ExtendedKey('Q');
+    case SDLK_KP_0: return ExtendedKey('R');
+    case SDLK_KP_PERIOD: return ExtendedKey('S');
+    case SDLK_KP_5: return ExtendedKey('L');
+    default: return {};
+  }
+}
+
+// PC scan codes of the function keys: F1-F10 are 59-68 plain, 84-93 with Shift, 94-103 with
+// Ctrl, 104-113 with Alt; F11 and F12 are 133-134, 135-136, 137-138, 139-140.
+KeyCode FunctionKeyCode(SDL_Keycode key, Uint16 modifiers) {
+  int index = -1;
+  if (key >= SDLK_F1 && key <= SDLK_F10) index = static_cast<int>(key - SDLK_F1);
+  if (key == SDLK_F11 || key == SDLK_F12) index = 10 + static_cast<int>(key - SDLK_F11);
+  if (index < 0) return {};
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  // Alt+F4 asks to close the window; like the close box, it only queues a key.
+  if (alt && key == SDLK_F4) return kCloseKey;
+  int scan;
+  if (index < 10) {
+    scan = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+    scan += index;
+  } else {
+    scan = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+    scan += index - 10;
+  }
+  return ExtendedKey(static_cast<char>(scan));
+}
+
+// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes come out as U+FFFD.
+std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  std::uint32_t value = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    value = lead & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
+    value = (value << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  }
+  return value;
+}
+
+}  // namespace
+
+KeyCode KeyDownToCode(SDL_Keycode key, Uint16 modifiers) {
+  switch (key) {
+    case SDLK_BACKSPACE: return KeyCode(1, '\b');
+    case SDLK_TAB: return KeyCode(1, '\t');
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode(1, '\r');
+    case SDLK_ESCAPE: return KeyCode(1, '\x1b');
+    default: break;
+  }
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
+    return KeyCode(1, static_cast<char>(1 + (key - SDLK_a)));
+  }
+  if (KeyCode code = NavigationCode(key, (modifiers & KMOD_NUM) != 0); !code.empty()) return code;
+  return FunctionKeyCode(key, modifiers);
+}
+
+std::vector<KeyCode> TextToCodes(std::string_view utf8) {
+  std::vector<KeyCode> codes;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::uint32_t codePoint = NextCodePoint(utf8, i);
+    // Control characters never come as text; a stray one would be a key of its own meaning.
+    if (codePoint < 0x20 || codePoint == 0x7F) continue;
+    const auto code = UnicodeToCodePage(CodePage::k437, codePoint);
+    codes.emplace_back(1, code ? static_cast<char>(*code) : '?');
+  }
+  return codes;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DirectoryListing;
+using testing_support::TempDir;
+
+std::vector<std::string> ListAll(const std::string& pattern, unsigned filter) {
+  DirectoryListing listing;
+  std::vector<std::string> names;
+  for (std::string name = listing.First(pattern, filter); !name.empty(); name = listing.Next()) {
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A directory holding one entry of every kind the listing and the readers must tell apart.
+class SpecialFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("plain", {1, 2, 3});
+    dir_.Write(".hidden", {1});
+    fs::create_directory(dir_ / "folder.fnt");
+    fs::create_symlink(dir_ / "plain", dir_ / "link-to-plain");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    fs::create_symlink(dir_ / "loop-b", dir_ / "loop-a");
+    fs::create_symlink(dir_ / "loop-a", dir_ / "loop-b");
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    dir_.Write(std::string("odd\xFF\x01name", 9), {7});
+  }
+  TempDir dir_;
+};
+
+TEST_F(SpecialFiles, ListingSkipsDirectoriesHiddenAndSystemEntries) {
+  const unsigned filter = platform::kAttributeReadOnly | platform::kAttributeArchive;
+  EXPECT_EQ(ListAll(dir_.Path() + "/*", filter),
+            (std::vector<std::string>{"link-to-plain", std::string("odd\xFF\x01name", 9), "plain"}));
+}
+
+TEST_F(SpecialFiles, FilterAdmitsWhatItNames) {
+  const auto all = ListAll(dir_.Path() + "/*", platform::kAttributeHidden |
+                                                   platform::kAttributeSystem |
+                                                   platform::kAttributeDirectory);
+  for (const char* name : {".hidden", "folder.fnt", "dangling", "loop-a", "zero", "fifo", ".", ".."}) {
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+  }
+  EXPECT_EQ(ListAll(dir_.Path() + "/p*", 0), (std::vector<std::string>{"plain"}));
+}
+
+TEST_F(SpecialFiles, OnlyRegularFilesOpenAndNothingBlocks) {
+  struct Case { const char* name; bool opens; };
+  const Case cases[] = {{"plain", true},     {"link-to-plain", true}, {".hidden", true},
+                        {"folder.fnt", false}, {"dangling", false},   {"loop-a", false},
+                        {"zero", false},     {"fifo", false},         {"missing", false}};
+  for (const auto& c : cases) {
+    const std::string path = dir_ / c.name;
+    EXPECT_EQ(platform::CanOpenForReading(path), c.opens) << c.name;
+    EXPECT_EQ(platform::FileLength(path).has_value(), c.opens) << c.name;
+    EXPECT_EQ(platform::ReadFileStart(path, 100).has_value(), c.opens) << c.name;
+  }
+  EXPECT_EQ(*platform::FileLength(dir_ / "plain"), 3u);
+}
+
+TEST_F(SpecialFiles, ReadersHonourTheirLengths) {
+  EXPECT_EQ(*platform::ReadFileStart(dir_ / "plain", 2), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(*platform::ReadWholeFile(dir_ / "plain", 3), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(platform::ReadWholeFile(dir_ / "plain", 2).has_value());
+  EXPECT_FALSE(platform::ReadWholeFile(dir_ / "plain", 4).has_value());
+}
+
+TEST(DirectoryListing, MissingOrEmptyDirectoryYieldsNothing) {
+  TempDir dir;
+  EXPECT_TRUE(ListAll(dir / "absent/*", 0).empty());
+  EXPECT_TRUE(ListAll(dir.Path() + "/*", 0).empty());
+  DirectoryListing never;
+  EXPECT_EQ(never.Next(), "");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics_services.h"
+#include "platform/headless.h"
+#include "platform/palette.h"
+
+namespace {
+
+using platform::KeyQueue;
+using platform::Screen;
+
+std::vector<int> ChangedRows(Screen& screen) {
+  std::vector<int> rows;
+  screen.TakeChangedRows([&](int y, const std::uint8_t*) { rows.push_back(y); });
+  return rows;
+}
+
+TEST(KeyQueue, KeepsTheFifteenNewestInOrder) {
+  KeyQueue queue;
+  for (int i = 0; i < 20; ++i) queue.Push(std::string(1, static_cast<char>('a' + i)));
+  EXPECT_EQ(queue.Size(), 15u);
+  EXPECT_EQ(queue.Pop(), "f");  // a-e were dropped as the oldest
+  for (int i = 0; i < 13; ++i) queue.Pop();
+  EXPECT_EQ(queue.Pop(), "t");
+  EXPECT_EQ(queue.Pop(), "");
+  queue.Push("");
+  EXPECT_EQ(queue.Size(), 0u);
+}
+
+TEST(Screen, DrawingOutsideALockMarksOnlyTheRowsTouched) {
+  Screen screen;
+  ChangedRows(screen);
+  platform::DrawFilledBox(screen, {0, 5}, {10, 7}, 3);
+  platform::DrawPixel(screen, 0, 479, 3);
+  EXPECT_EQ(ChangedRows(screen), (std::vector<int>{5, 6, 7, 479}));
+  EXPECT_TRUE(ChangedRows(screen).empty());
+  platform::DrawPixel(screen, 0, 480, 3);  // off screen: nothing touched
+  EXPECT_TRUE(ChangedRows(screen).empty());
+}
+
+TEST(Screen, NestedLockHoldsRefreshUntilTheOutermostUnlockMarksEveryRow) {
+  Screen screen;
+  ChangedRows(screen);
+  screen.Lock();
+  screen.Lock();
+  platform::DrawPixel(screen, 3, 3, 9);
+  EXPECT_TRUE(ChangedRows(screen).empty());
+  screen.Unlock();
+  EXPECT_TRUE(ChangedRows(screen).empty());  // still held once
+  screen.Unlock();
+  const auto rows = ChangedRows(screen);
+  ASSERT_EQ(rows.size(), 480u);
+  EXPECT_EQ(rows.front(), 0);
+  EXPECT_EQ(rows.back(), 479);
+  screen.Unlock();  // an unbalanced unlock is ignored
+  EXPECT_EQ(screen.LockDepth(), 0);
+  EXPECT_TRUE(ChangedRows(screen).empty());
+}
+
+TEST(Screen, ScreenLockGuardUnlocksOnEveryPath) {
+  Screen screen;
+  {
+    platform::ScreenLock lock(screen);
+    EXPECT_EQ(screen.LockDepth(), 1);
+  }
+  EXPECT_EQ(screen.LockDepth(), 0);
+}
+
+TEST(Services, OpenScreenClearsAndPutsTheBuiltInGlyphsBack) {
+  platform::HeadlessServices services;
+  platform::ScreenFont()[0] = 0x5A;
+  platform::DrawPixel(services.GetScreen(), 1, 1, 7);
+  EXPECT_TRUE(services.OpenScreen(640, 480, 8));
+  EXPECT_TRUE(services.WindowShown());
+  EXPECT_EQ(platform::ScreenFont(), platform::BuiltinFont());
+  EXPECT_EQ(services.GetScreen().At(1, 1), 0);
+  EXPECT_FALSE(services.OpenScreen(800, 600, 8));
+}
+
+TEST(Services, TitleIsTheExecutableNameWithoutExtension) {
+  EXPECT_EQ(platform::TitleFromExecutable("/usr/bin/fontpeek"), "fontpeek");
+  EXPECT_EQ(platform::TitleFromExecutable("C:\\tools\\fontpeek.exe"), "fontpeek");
+  EXPECT_EQ(platform::TitleFromExecutable("./fontpeek"), "fontpeek");
+}
+
+TEST(Palette, KeepsTheDefaultVgaColours) {
+  const auto& palette = platform::DefaultPalette();
+  struct Case { int index; int r, g, b; };
+  const Case cases[] = {{0, 0, 0, 0},       {1, 0, 0, 170},     {3, 0, 170, 170},
+                        {4, 170, 0, 0},     {7, 170, 170, 170}, {9, 85, 85, 255},
+                        {10, 85, 255, 85},  {11, 85, 255, 255}, {12, 255, 85, 85},
+                        {15, 255, 255, 255}, {31, 255, 255, 255}, {32, 0, 0, 255},
+                        {40, 255, 0, 0},    {44, 255, 255, 0},  {48, 0, 255, 0},
+                        {248, 0, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(palette[c.index].r, c.r) << c.index;
+    EXPECT_EQ(palette[c.index].g, c.g) << c.index;
+    EXPECT_EQ(palette[c.index].b, c.b) << c.index;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/sdl_keys.h"
+
+namespace {
+
+using platform::ExtendedKey;
+using platform::KeyCode;
+
+TEST(KeyTranslation, KeyDownEvents) {
+  struct Case { const char* name; SDL_Keycode key; Uint16 mod; KeyCode want; };
+  const Case cases[] = {
+      {"backspace", SDLK_BACKSPACE, 0, "\b"},
+      {"tab", SDLK_TAB, 0, "\t"},
+      {"enter", SDLK_RETURN, 0, "\r"},
+      {"keypad enter", SDLK_KP_ENTER, KMOD_NUM, "\r"},
+      {"escape", SDLK_ESCAPE, 0, "\x1b"},
+      {"ctrl+a", SDLK_a, KMOD_LCTRL, "\x01"},
+      {"ctrl+z", SDLK_z, KMOD_RCTRL, "\x1a"},
+      {"plain letter comes as text", SDLK_a, 0, ""},
+      {"shift alone", SDLK_LSHIFT, KMOD_LSHIFT, ""},
+      {"up", SDLK_UP, 0, ExtendedKey('H')},
+      {"down", SDLK_DOWN, 0, ExtendedKey('P')},
+      {"left", SDLK_LEFT, 0, ExtendedKey('K')},
+      {"right", SDLK_RIGHT, 0, ExtendedKey('M')},
+      {"home", SDLK_HOME, 0, ExtendedKey('G')},
+      {"end", SDLK_END, 0, ExtendedKey('O')},
+      {"page up", SDLK_PAGEUP, 0, ExtendedKey('I')},
+      {"page down", SDLK_PAGEDOWN, 0, ExtendedKey('Q')},
+      {"insert", SDLK_INSERT, 0, ExtendedKey('R')},
+      {"delete", SDLK_DELETE, 0, ExtendedKey('S')},
+      {"keypad 8 without num lock", SDLK_KP_8, 0, ExtendedKey('H')},
+      {"keypad 5 without num lock", SDLK_KP_5, 0, ExtendedKey('L')},
+      {"keypad . without num lock", SDLK_KP_PERIOD, 0, ExtendedKey('S')},
+      {"keypad 0 without num lock", SDLK_KP_0, 0, ExtendedKey('R')},
+      {"keypad 8 with num lock types a digit", SDLK_KP_8, KMOD_NUM, ""},
+      {"F1", SDLK_F1, 0, ExtendedKey(';')},
+      {"F10", SDLK_F10, 0, ExtendedKey('D')},
+      {"F11", SDLK_F11, 0, ExtendedKey(static_cast<char>(133))},
+      {"shift+F1", SDLK_F1, KMOD_LSHIFT, ExtendedKey('T')},
+      {"ctrl+F1", SDLK_F1, KMOD_LCTRL, ExtendedKey('^')},
+      {"alt+F1", SDLK_F1, KMOD_LALT, ExtendedKey('h')},
+      {"alt+F4 asks to close", SDLK_F4, KMOD_LALT, platform::kCloseKey},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::KeyDownToCode(c.key, c.mod), c.want) << c.name;
+  }
+}
+
+TEST(KeyTranslation, TextBecomesCodePage437Bytes) {
+  struct Case { const char* name; const char* utf8; std::vector<KeyCode> want; };
+  const Case cases[] = {
+      {"ascii", "aZ", {"a", "Z"}},
+      {"latin with a code", "\xC3\xA9", {"\x82"}},                 // é
+      {"box drawing", "\xE2\x95\x90", {"\xCD"}},                   // ═
+      {"cyrillic has none", "\xD0\x96", {"?"}},                    // Ж
+      {"emoji has none", "\xF0\x9F\x98\x80", {"?"}},
+      {"broken sequence", "\xC3", {"?"}},
+      {"control character dropped", "\x01" "b", {"b"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::TextToCodes(c.utf8), c.want) << c.name;
+  }
+}
+
+}  // namespace
