@@ -140,7 +140,7 @@ std::optional<std::vector<std::uint8_t>> GlyphFor(const std::vector<PsfFont>& so
                                                   std::uint32_t cp, int height) {
   auto reverse = [](std::uint8_t b) {
     std::uint8_t r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+    for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
     return r;
   };
   for (std::uint32_t want : {cp, kAliases.count(cp) ? kAliases.at(cp) : cp}) {
@@ -158,7 +158,7 @@ std::optional<std::vector<std::uint8_t>> GlyphFor(const std::vector<PsfFont>& so
   const int top = (height - 8) / 2;
   for (int r = 0; r < 8; ++r) {
     for (int b = 0; b < 8; ++b) {
-      if (drawn->second[r][b] == '#') rows[top + r] |= 1 << b;
+      if (drawn->second[r][b] == '#') rows[top + r] = static_cast<std::uint8_t>(rows[top + r] | 1 << b);
     }
   }
   return rows;

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds fontpeek and runs it on the bundled font16rus and fonts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev
+cmake -S "$root" -B "$root/build" -G Ninja -DFONTPEEK_TESTS=OFF >/dev/null
+cmake --build "$root/build" --target fontpeek >/dev/null
+cd "$root"
+exec "$root/build/fontpeek"

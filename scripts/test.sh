@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test: once as built, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded platform tests under
+# ThreadSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
+  libgtest-dev libx11-dev xvfb xdotool imagemagick
+jobs=$(nproc)
+
+build() {  # build DIR EXTRA-FLAGS [TARGET...]
+  local dir=$1 flags=$2
+  shift 2
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DFONTPEEK_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  cmake --build "$root/$dir" -j "$jobs" "$@"
+}
+
+echo "== plain build"
+build build ""
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== address and undefined-behaviour sanitizers"
+build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer"
+build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" --target platform_thread_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
+  -R '^Threads\.'
