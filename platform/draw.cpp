@@ -180,9 +180,56 @@ void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
   }
 }
 
+namespace {
+
+// Paints glyph rows rowFrom..rowTo (already clipped vertically) of the cell at cellX, y.
+void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int rowFrom,
+               int rowTo, Colour colour) {
+  const int width = target.Width();
+  if (cellX <= -8 || cellX >= width) return;
+  std::uint64_t paint;
+  std::memset(&paint, colour, sizeof paint);
+  if (cellX >= 0 && cellX + 8 <= width) {
+    for (int r = rowFrom; r <= rowTo; ++r) {
+      const std::uint64_t mask = kExpand.masks[rows[r]];
+      if (mask == 0) continue;
+      std::uint8_t* dst = target.Row(y + r) + cellX;
+      std::uint64_t cell;
+      std::memcpy(&cell, dst, 8);
+      cell = (cell & ~mask) | (paint & mask);
+      std::memcpy(dst, &cell, 8);
+    }
+    return;
+  }
+  const int first = std::max(0, -cellX);
+  const int last = std::min(7, width - 1 - cellX);
+  const std::uint64_t keep = ColumnMask(first, last);
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const std::uint64_t mask = kExpand.masks[rows[r]] & keep;
+    if (mask == 0) continue;
+    std::uint8_t* row = target.Row(y + r);
+    std::uint8_t maskBytes[8];
+    std::memcpy(maskBytes, &mask, 8);
+    for (int b = first; b <= last; ++b) {
+      if (maskBytes[b]) row[cellX + b] = colour;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawBitmap8(Target& target, int x, int y, const std::uint8_t* rows, int height,
+                 Colour colour) {
+  if (height <= 0 || y <= -height || y >= target.Height()) return;
+  const int rowFrom = std::max(0, -y);
+  const int rowTo = std::min(height - 1, target.Height() - 1 - y);
+  WriteScope scope(target);
+  PaintCell(target, x, y, rows, rowFrom, rowTo, colour);
+  scope.Touch(y + rowFrom, y + rowTo);
+}
+
 void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colour) {
   const GlyphTable& font = ScreenFont();
-  const int width = target.Width();
   if (bytes.empty() || y <= -kGlyphHeight || y >= target.Height()) return;
   const int rowFrom = std::max(0, -y);
   const int rowTo = std::min(kGlyphHeight - 1, target.Height() - 1 - y);
@@ -190,40 +237,12 @@ void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colou
   const std::int64_t firstChar = x >= 0 ? 0 : (-std::int64_t{x}) / 8;
   const std::int64_t lastChar =
       std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()) - 1,
-                             FloorDiv(std::int64_t{width} - 1 - x, 8));
+                             FloorDiv(std::int64_t{target.Width()} - 1 - x, 8));
   if (firstChar > lastChar) return;
-  std::uint64_t paint;
-  std::memset(&paint, colour, sizeof paint);
   WriteScope scope(target);
   for (std::int64_t i = firstChar; i <= lastChar; ++i) {
-    const int cellX = static_cast<int>(x + 8 * i);
     const std::uint8_t* glyph = font.data() + kGlyphHeight * static_cast<std::uint8_t>(bytes[i]);
-    const bool whole = cellX >= 0 && cellX + 8 <= width;
-    if (whole) {
-      for (int r = rowFrom; r <= rowTo; ++r) {
-        const std::uint64_t mask = kExpand.masks[glyph[r]];
-        if (mask == 0) continue;
-        std::uint8_t* dst = target.Row(y + r) + cellX;
-        std::uint64_t cell;
-        std::memcpy(&cell, dst, 8);
-        cell = (cell & ~mask) | (paint & mask);
-        std::memcpy(dst, &cell, 8);
-      }
-    } else {
-      const int first = std::max(0, -cellX);
-      const int last = std::min(7, width - 1 - cellX);
-      const std::uint64_t keep = ColumnMask(first, last);
-      for (int r = rowFrom; r <= rowTo; ++r) {
-        const std::uint64_t mask = kExpand.masks[glyph[r]] & keep;
-        if (mask == 0) continue;
-        std::uint8_t* row = target.Row(y + r);
-        std::uint8_t maskBytes[8];
-        std::memcpy(maskBytes, &mask, 8);
-        for (int b = first; b <= last; ++b) {
-          if (maskBytes[b]) row[cellX + b] = colour;
-        }
-      }
-    }
+    PaintCell(target, static_cast<int>(x + 8 * i), y, glyph, rowFrom, rowTo, colour);
   }
   scope.Touch(y + rowFrom, y + rowTo);
 }

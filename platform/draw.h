@@ -34,6 +34,11 @@ void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour = 
 // clear bits leave the target untouched; clipped to the pixel.
 void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colour = kDefaultColour);
 
+// Paints the set bits of an 8-pixel-wide bitmap of `height` row bytes (bit 0 the leftmost pixel)
+// with its top-left at (x, y); clear bits leave the target untouched; clipped to the pixel.
+void DrawBitmap8(Target& target, int x, int y, const std::uint8_t* rows, int height,
+                 Colour colour = kDefaultColour);
+
 // Copies every pixel of image, 0 included, onto target with its top-left at (x, y); clipped.
 void Blit(Target& target, int x, int y, const Image& image);
 

@@ -1,0 +1,38 @@
+#include <algorithm>
+
+#include "controls/controls.h"
+
+namespace controls {
+
+std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX,
+                     int originY, const std::vector<std::string>& names, int count,
+                     int& firstIndex) {
+  auto image = platform::CreateImage(w, h);
+  const int rows = std::max(0, std::min(static_cast<int>(h / 16.0), count));
+  // Without an image of its own the list still scrolls; the bar then only hit-tests.
+  const int step = ScrollBar(image.get(), w - 20, 0, 20, h, originX + x, originY + y, rows, count,
+                             firstIndex);
+  firstIndex += step;
+  if (firstIndex < 0) firstIndex = 0;
+  if (firstIndex > count - rows) firstIndex = count - rows;
+
+  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  const platform::MouseState mouse = platform::Services().PollMouse();
+  std::string result;
+  const std::int64_t left = std::int64_t{originX} + x + 2;
+  const std::int64_t right = std::int64_t{originX} + x + w - 21;
+  const std::int64_t top = std::int64_t{originY} + y;
+  for (int i = 0; i < rows; ++i) {
+    const std::int64_t index = std::int64_t{firstIndex} + i;
+    if (index < 0 || index >= static_cast<std::int64_t>(names.size())) break;
+    const std::string& name = names[static_cast<std::size_t>(index)];
+    const bool inside = left <= mouse.x && mouse.x <= right && top + 16 * i + 2 <= mouse.y &&
+                        mouse.y <= top + 16 * i + 17;
+    if (inside && (mouse.buttons & 1)) result = name;
+    if (image) platform::DrawText(*image, 2, 16 * i + 2, name, inside ? 11 : 7);
+  }
+  if (image) platform::Blit(target, x, y, *image);
+  return result;
+}
+
+}  // namespace controls

@@ -1,0 +1,97 @@
+#include "controls/controls.h"
+
+namespace controls {
+namespace {
+
+// The first k characters of text: none when k <= 0, all when k >= its length.
+std::string First(const std::string& text, std::int64_t k) {
+  if (k <= 0) return {};
+  return text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(k, text.size())));
+}
+
+// The last k characters of text, likewise.
+std::string Last(const std::string& text, std::int64_t k) {
+  if (k <= 0) return {};
+  const auto n = static_cast<std::int64_t>(text.size());
+  if (k >= n) return text;
+  return text.substr(static_cast<std::size_t>(n - k));
+}
+
+bool IsExtended(const platform::KeyCode& key, char scanCode) {
+  return key.size() == 2 && key[0] == platform::kExtended && key[1] == scanCode;
+}
+
+}  // namespace
+
+TextFieldMemory& TextFieldState() {
+  static TextFieldMemory memory;
+  return memory;
+}
+
+void ApplyKey(std::string& text, std::int32_t& caret, const platform::KeyCode& key) {
+  const std::int64_t p = caret;
+  const auto n = static_cast<std::int64_t>(text.size());
+  if (key.empty() || key == "\x1b" || key == "\t" || key == "\r") return;
+  for (char ignored : {'H', 'P', 'I', 'Q', 'R', 'L'}) {
+    if (IsExtended(key, ignored)) return;
+  }
+  if (IsExtended(key, 'G')) {
+    caret = 0;
+  } else if (IsExtended(key, 'O')) {
+    caret = static_cast<std::int32_t>(n);
+  } else if (IsExtended(key, 'K')) {
+    caret = caret > INT32_MIN ? caret - 1 : caret;
+  } else if (IsExtended(key, 'M')) {
+    caret = caret < INT32_MAX ? caret + 1 : caret;
+  } else if (key == "\b") {
+    text = First(text, p - 1) + Last(text, n - p);
+    caret = caret > INT32_MIN ? caret - 1 : caret;
+  } else if (IsExtended(key, 'S')) {
+    text = First(text, p) + Last(text, n - p - 1);
+  } else {
+    text = First(text, p) + key + Last(text, n - p);
+    caret = caret < INT32_MAX ? caret + 1 : caret;
+  }
+}
+
+std::string TextField(platform::Target& target, int x, int y, int w, int h, int originX,
+                      int originY, const std::string& text, const platform::KeyCode& key) {
+  (void)originX;
+  (void)originY;
+  TextFieldMemory& memory = TextFieldState();
+  auto image = platform::CreateImage(w, h);
+  if (text != memory.rememberedText) {
+    memory.rememberedText = text;
+    memory.caretPosition = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  }
+  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  std::string edited = text;
+  ApplyKey(edited, memory.caretPosition, key);
+  if (memory.caretPosition < 0) memory.caretPosition = 0;
+  if (memory.caretPosition > static_cast<std::int64_t>(edited.size())) {
+    memory.caretPosition = static_cast<std::int32_t>(edited.size());
+  }
+  memory.rememberedText = edited;
+  if (image) {
+    platform::DrawText(*image, 2, 2, edited);
+    const std::int64_t caretX = 2 + 8 * std::int64_t{memory.caretPosition};
+    Caret(*image, static_cast<int>(std::min<std::int64_t>(caretX, INT32_MAX - 2)), 2);
+    platform::Blit(target, x, y, *image);
+  }
+  return edited;
+}
+
+void Caret(platform::Target& image, int x, int y) {
+  TextFieldMemory& memory = TextFieldState();
+  const double now = platform::Services().Seconds();
+  if (memory.lastToggleTime == 0.0) memory.lastToggleTime = now;
+  if (now - memory.lastToggleTime > 0.2) {
+    memory.lastToggleTime = now;
+    memory.visible = memory.visible ? 0 : 1;
+  }
+  if (memory.visible) {
+    platform::DrawBox(image, {x, y}, {x + 1, y + 15}, 10);
+  }
+}
+
+}  // namespace controls

@@ -1,0 +1,52 @@
+#include <string>
+
+#include "fontfile/font_file.h"
+
+namespace fontfile {
+namespace {
+
+// '"Стандартный" шрифт 8x' and 'Размер файла: ' in code page 1251.
+const std::string kSizeCaption =
+    "\"\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\" \xF8\xF0\xE8\xF4\xF2 8x";
+const std::string kLengthCaption = "\xD0\xE0\xE7\xEC\xE5\xF0 \xF4\xE0\xE9\xEB\xE0: ";
+
+bool IsValidLength(std::uint64_t length) {
+  return length == kHeaderSize + 256 * 8 || length == kHeaderSize + 256 * 14 ||
+         length == kHeaderSize + 256 * 16;
+}
+
+}  // namespace
+
+void DrawFontGlyphs(platform::Target& image, const std::uint8_t* data, std::size_t size) {
+  const int height = data[2];
+  for (int n = 0; n < 256; ++n) {
+    const std::uint8_t* rows = data + kHeaderSize + static_cast<std::size_t>(n) * height;
+    platform::DrawBitmap8(image, 10 + 16 * (n / 16), 6 + height * (n % 16), rows, height);
+  }
+  platform::DrawText(image, 2, 266, kSizeCaption + std::to_string(height));
+  platform::DrawText(image, 2, 282, kLengthCaption + std::to_string(size));
+}
+
+void FontPreview(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
+                 const std::string& directory, const std::string& name) {
+  (void)originX;
+  (void)originY;
+  auto image = platform::CreateImage(w, h);
+  if (!image) return;
+  platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  const std::string path = directory + name;
+  if (!name.empty() && platform::CanOpenForReading(path)) {
+    // A file of any other length cannot be valid, so it is never read: a file of gigabytes
+    // costs as little as a missing one.
+    const auto length = platform::FileLength(path);
+    if (length && IsValidLength(*length)) {
+      const auto data = platform::ReadWholeFile(path, *length);
+      if (data && CheckFontFile(data->data(), data->size()) != FontKind::kInvalid) {
+        DrawFontGlyphs(*image, data->data(), data->size());
+      }
+    }
+  }
+  platform::Blit(target, x, y, *image);
+}
+
+}  // namespace fontfile
