@@ -2,6 +2,7 @@
 
 #include "app/menu_bar.h"
 #include "app/startup_font.h"
+#include "dialog/file_dialog.h"
 #include "platform/graphics_services.h"
 
 namespace app {
@@ -13,6 +14,11 @@ const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "С
 const std::string kEscape = "\x1b";
 
 }  // namespace
+
+void MenuCommands(std::int32_t menuResult, std::string& lastChosenName) {
+  if (menuResult == 1) lastChosenName = dialog::FileDialog(kOpenCaption, kOpenCaption);
+  if (menuResult == 2) lastChosenName = dialog::FileDialog(kSaveCaption, kSaveCaption);
+}
 
 int FontpeekMain() {
   platform::GraphicsServices& services = platform::Services();
@@ -37,7 +43,7 @@ int FontpeekMain() {
     mouse.y = polled.y;
     mouse.buttons = polled.buttons;
     const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
-    (void)menuResult;
+    MenuCommands(menuResult, lastChosenName);
     services.Sleep(1);
     if (services.PollKey() == kEscape) break;
   }

@@ -50,12 +50,19 @@ class SdlServices final : public GraphicsServices {
   MouseState PollMouse() override {
     std::lock_guard<std::mutex> guard(pointerMutex_);
     const int buttons = heldButtons_ | tappedButtons_;
-    tappedButtons_ = 0;
+    seenTaps_ |= tappedButtons_;
     if (!focused_ || !inside_ || !onPicture_) return kNoPointer;
     return MouseState{pointerX_, pointerY_, 0, buttons, 0};
   }
 
   void Sleep(int ms) override {
+    {
+      // A frame polls the mouse several times (each control polls for itself) and sleeps once,
+      // so a tap stays down until the frame that saw it is over.
+      std::lock_guard<std::mutex> guard(pointerMutex_);
+      tappedButtons_ &= ~seenTaps_;
+      seenTaps_ = 0;
+    }
     // sleep_for may wake early on some systems; wait out the remaining time.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -110,7 +117,8 @@ class SdlServices final : public GraphicsServices {
   int pointerX_ = -1;
   int pointerY_ = -1;
   int heldButtons_ = 0;
-  int tappedButtons_ = 0;
+  int tappedButtons_ = 0;  // pressed since the last frame, perhaps released already
+  int seenTaps_ = 0;       // taps some poll of this frame has reported
 
   // Display loop only.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -221,7 +229,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       SetPointer(event.button.x, event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         heldButtons_ |= bit;
-        // A tap shorter than a frame still shows in the next poll.
+        // A tap shorter than a frame still shows in the polls of the next frame.
         tappedButtons_ |= bit;
       } else {
         heldButtons_ &= ~bit;

@@ -11,19 +11,9 @@
 namespace {
 
 using testing_support::Ascii;
+using testing_support::CornerFont;
 using testing_support::FontFileBytes;
 using testing_support::TempDir;
-
-// A font of height h whose every glyph lights only its top-left and bottom-right pixels, so any
-// misplaced glyph or reversed bit order shows.
-std::vector<std::uint8_t> CornerFont(int height) {
-  std::vector<std::uint8_t> data(256 * height, 0);
-  for (int n = 0; n < 256; ++n) {
-    data[n * height] = 0x01;
-    data[n * height + height - 1] = 0x80;
-  }
-  return FontFileBytes(254, 256 * height, data);
-}
 
 class FontPreviewTest : public ::testing::Test {
  protected:

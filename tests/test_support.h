@@ -88,3 +88,51 @@ inline std::vector<std::uint8_t> FontFileBytes(int tag, std::uint32_t lengthFiel
 }
 
 }  // namespace testing_support
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+
+namespace testing_support {
+
+using Step = std::function<void(platform::HeadlessServices&)>;
+
+// Runs steps[k] at the services' (k+1)-th sleep, that is at the end of each frame of whichever
+// loop is running. Once the steps are used up, Escape is pressed at every sleep so that every
+// loop ends; a run that still goes on after maxSleeps fails the test.
+inline void Script(platform::HeadlessServices& services, std::vector<Step> steps,
+                   long maxSleeps = 20000) {
+  services.OnSleep([steps = std::move(steps), maxSleeps](platform::HeadlessServices& s) {
+    const long k = s.SleepCount() - 1;
+    if (k < static_cast<long>(steps.size())) {
+      steps[static_cast<std::size_t>(k)](s);
+      return;
+    }
+    if (s.SleepCount() == maxSleeps) ADD_FAILURE() << "the program did not end";
+    s.SetNoPointer();
+    s.PressKey("\x1b");
+  });
+}
+
+// n copies of one step.
+inline std::vector<Step> Repeat(int n, const Step& step) { return std::vector<Step>(n, step); }
+
+inline std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A font of height h whose every glyph lights only its top-left and bottom-right pixels.
+inline std::vector<std::uint8_t> CornerFont(int height) {
+  std::vector<std::uint8_t> data(256 * height, 0);
+  for (int n = 0; n < 256; ++n) {
+    data[n * height] = 0x01;
+    data[n * height + height - 1] = 0x80;
+  }
+  return FontFileBytes(254, 256 * height, data);
+}
+
+}  // namespace testing_support

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the built program in a real window under Xvfb and drives it with xdotool: the title,
-# the menu highlight under the pointer, the close box leaving it open, Escape ending it with
+# the menu highlight under the pointer, the dialog with a preview, the close box leaving it open, Escape ending it with
 # status 0 and nothing on the console.
 #   window_test.sh FONTPEEK X11_CLOSE SOURCE_DIR
 set -u
@@ -68,6 +68,28 @@ expect_pixel 2 2 "$black" "first entry away from the pointer"
 xdotool mousemove --window "$wid" 300 300
 expect_pixel 75 2 "$black" "no entry under the pointer"
 
+# The dialog: open it, pick the first font, see its preview, cancel, and find the screen back.
+grey=170,170,170 red=255,85,85
+xdotool mousemove --window "$wid" 30 10 click 1
+expect_pixel 20 60 "$grey" "the dialog's outline after a click on the first entry"
+expect_pixel 619 60 "$red" "the dialog's corner disc"
+xdotool mousemove --window "$wid" 40 97 click 1
+lit() {  # lit X Y W H: whether any pixel of that rectangle is not black
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$3x$4+$1+$2" -format '%[fx:maxima.r>0||maxima.g>0]' info:
+}
+for _ in $(seq 20); do [ "$(lit 350 96 248 256)" = 1 ] && break; sleep 0.05; done
+[ "$(lit 350 96 248 256)" = 1 ] || fail "no glyph chart after picking the first font"
+[ "$(lit 342 372 200 16)" = 1 ] || fail "no file length caption"
+xdotool mousemove --window "$wid" 540 435 click 1
+expect_pixel 20 60 "$black" "the screen after cancelling"
+expect_pixel 619 60 "$black" "the disc's place after cancelling"
+xdotool mousemove --window "$wid" 100 10 click 1
+expect_pixel 20 60 "$grey" "the dialog after a click on the second entry"
+xdotool mousemove --window "$wid" 300 300
+xdotool key Escape
+expect_pixel 20 60 "$black" "the screen after Escape in the dialog"
+
 "$x11close" "$wid" || fail "could not send the close message"
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
@@ -81,4 +103,4 @@ app_pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ -s "$work/out.txt" ] && fail "stdout not empty: $(cat "$work/out.txt")"
 [ -s "$work/err.txt" ] && fail "stderr not empty: $(cat "$work/err.txt")"
-echo "real window: title, highlight, close box and Escape behave"
+echo "real window: title, highlight, dialog, preview, close box and Escape behave"

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/menu_bar.h"
+#include "controls/controls.h"
+#include "dialog/file_dialog.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::HeadlessServices;
+using testing_support::CornerFont;
+using testing_support::Join;
+using testing_support::Repeat;
+using testing_support::Script;
+using testing_support::Step;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+const std::string kOpen = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";
+const std::string kSave = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";
+
+// Screen positions of the dialog's parts.
+constexpr int kRowX = 40;
+int RowY(int i) { return 90 + 16 * i + 5; }
+constexpr int kActionX = 540, kActionY = 415;
+constexpr int kCancelX = 540, kCancelY = 435;
+constexpr int kDownX = 320, kDownY = 385;
+
+bool DialogShown(HeadlessServices& s) {
+  return s.GetScreen().At(20, 60) == 7 && s.GetScreen().At(619, 60) == 12;
+}
+// Glyph 0's top-left pixel in the preview: lit by every CornerFont.
+bool PreviewShown(HeadlessServices& s) { return s.GetScreen().At(350, 96) == 15; }
+
+Step Mouse(int x, int y, int buttons) {
+  return [=](HeadlessServices& s) { s.SetMouse(x, y, buttons); };
+}
+Step Key(platform::KeyCode key) {
+  return [key](HeadlessServices& s) { s.PressKey(key); };
+}
+Step Idle() {
+  return [](HeadlessServices&) {};
+}
+
+// A working directory with fonts/ holding a few fonts; the text field's memory starts fresh.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    controls::TextFieldState() = controls::TextFieldMemory{};
+    std::filesystem::create_directory(dir_ / "fonts");
+    for (const char* name : {"one.fnt", "two.fnt", "three.fnt"}) {
+      dir_.Write(std::string("fonts/") + name, CornerFont(16));
+    }
+  }
+  // The names in the order the dialog lists them.
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    platform::DirectoryListing listing;
+    for (auto n = listing.First(dir_ / "fonts/*", platform::kAttributeReadOnly); !n.empty();
+         n = listing.Next()) {
+      names.push_back(n);
+    }
+    return names;
+  }
+  std::string RunDialog(std::vector<Step> steps, const std::string& title = kOpen) {
+    Script(*services_, std::move(steps));
+    platform::ServicesScope scope(*services_);
+    WorkingDirectory cwd(dir_.Path());
+    return dialog::FileDialog(title, title);
+  }
+  int RunProgram(std::vector<Step> steps) {
+    Script(*services_, std::move(steps));
+    platform::ServicesScope scope(*services_);
+    WorkingDirectory cwd(dir_.Path());
+    return app::FontpeekMain();
+  }
+
+  // New services, as a new run of the program would have.
+  void Fresh() { services_ = std::make_unique<HeadlessServices>(); }
+
+  TempDir dir_;
+  std::unique_ptr<HeadlessServices> services_ = std::make_unique<HeadlessServices>();
+};
+
+TEST_F(DialogTest, ARowClickedThenTheActionButtonReturnsItsName) {
+  const auto names = Listed();
+  bool shownAfterClick = false;
+  const std::string result = RunDialog({
+      Mouse(kRowX, RowY(1), 1),
+      [&](HeadlessServices& s) {
+        shownAfterClick = PreviewShown(s);
+        s.SetMouse(kRowX, RowY(1), 0);
+      },
+      Mouse(kActionX, kActionY, 1),
+  });
+  EXPECT_TRUE(shownAfterClick);
+  EXPECT_EQ(result, names[1]);
+}
+
+TEST_F(DialogTest, TypingAfterAClickEditsTheName) {
+  const auto names = Listed();
+  const std::string result = RunDialog({
+      Mouse(kRowX, RowY(0), 1),
+      [](HeadlessServices& s) {
+        s.SetMouse(300, 300, 0);
+        s.PressKey("\b");
+        s.PressKey("X");
+      },
+      Idle(),
+      Mouse(kActionX, kActionY, 1),
+  });
+  EXPECT_EQ(result, names[0].substr(0, names[0].size() - 1) + "X");
+}
+
+TEST_F(DialogTest, HoldingARowReplacesTypedKeysEveryFrame) {
+  const auto names = Listed();
+  const std::string result = RunDialog({
+      Mouse(kRowX, RowY(2), 1),
+      Key("a"),
+      Key("b"),
+      Mouse(kActionX, kActionY, 1),  // the button moves off the row onto the action button
+  });
+  // Frame 3 applies "a" to the clicked name, frame 4 clicks again and applies "b".
+  EXPECT_EQ(result, names[2] + "b");
+}
+
+TEST_F(DialogTest, EscapeCancelAndAnEmptyActionAllReturnNothing) {
+  struct Case { const char* name; std::vector<Step> steps; };
+  const std::vector<Case> cases = {
+      {"escape with a text", {Key("x"), Key("\x1b")}},
+      {"cancel with a text", {Key("x"), Mouse(kCancelX, kCancelY, 1)}},
+      {"action with an empty text", {Mouse(kActionX, kActionY, 1)}},
+      {"escape in the frame of an action press",
+       {Key("x"), [](HeadlessServices& s) {
+          s.PressKey("\x1b");
+          s.SetMouse(kActionX, kActionY, 1);
+        }}},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    EXPECT_EQ(RunDialog(c.steps), "") << c.name;
+  }
+}
+
+TEST_F(DialogTest, ATypedNameIsPreviewedAndReturnedEvenWhenNoFileHasIt) {
+  std::vector<Step> steps;
+  for (char c : std::string("two.fnt")) steps.push_back(Key(std::string(1, c)));
+  bool previewed = false;
+  steps.push_back(Idle());
+  steps.push_back([&](HeadlessServices& s) { previewed = PreviewShown(s); });
+  steps.push_back(Key("Q"));
+  steps.push_back(Idle());
+  steps.push_back([&](HeadlessServices& s) {
+    EXPECT_FALSE(PreviewShown(s));  // "two.fntQ" names no file
+    s.SetMouse(kActionX, kActionY, 1);
+  });
+  EXPECT_EQ(RunDialog(steps), "two.fntQ");
+  EXPECT_TRUE(previewed);
+}
+
+TEST_F(DialogTest, ClosingRestoresTheExactPixelsItCovered) {
+  platform::Screen& screen = services_->GetScreen();
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) screen.Row(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+  }
+  const std::vector<std::uint8_t> before(screen.Row(0), screen.Row(0) + 640 * 480);
+  bool covered = false;
+  RunDialog({Mouse(kRowX, RowY(0), 1), [&](HeadlessServices& s) { covered = DialogShown(s); },
+             Key("\x1b")});
+  EXPECT_TRUE(covered);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.Row(0)));
+  EXPECT_EQ(screen.LockDepth(), 0);
+}
+
+TEST_F(DialogTest, DrawsItsFrameTitleDiscAndParts) {
+  bool checked = false;
+  RunDialog({[&](HeadlessServices& s) {
+    const platform::Screen& screen = s.GetScreen();
+    EXPECT_EQ(screen.At(20, 459), 7);    // outline
+    EXPECT_EQ(screen.At(619, 60), 12);   // quarter disc over the outline
+    EXPECT_EQ(screen.At(619, 130), 12);  // radius 70: the disc's last row
+    EXPECT_EQ(screen.At(619, 131), 7);
+    EXPECT_EQ(screen.At(609, 100), 7);   // preview outline cuts through the disc
+    EXPECT_EQ(screen.At(30, 90), 7);     // file list outline
+    EXPECT_EQ(screen.At(30, 410), 7);    // text field outline
+    EXPECT_EQ(screen.At(32, 412), 10);   // caret, shown in the first frame
+    EXPECT_EQ(screen.At(520, 410), 7);   // action button
+    EXPECT_EQ(screen.At(520, 445), 7);   // cancel button
+    checked = true;
+  }});
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(DialogTest, EmptyOrMissingFontsDirectory) {
+  for (bool remove : {false, true}) {
+    std::filesystem::remove_all(dir_ / "fonts");
+    if (!remove) std::filesystem::create_directory(dir_ / "fonts");
+    dir_.Write("elsewhere.fnt", CornerFont(8));
+    Fresh();
+    bool rowsEmpty = false;
+    bool previewed = false;
+    std::vector<Step> steps;
+    for (char c : std::string("../elsewhere.fnt")) steps.push_back(Key(std::string(1, c)));
+    steps.push_back(Mouse(kRowX, RowY(0), 1));
+    steps.push_back([&](HeadlessServices& s) {
+      rowsEmpty = s.GetScreen().At(34, 93) == 0;
+      previewed = PreviewShown(s);
+    });
+    steps.push_back(Mouse(kActionX, kActionY, 1));
+    EXPECT_EQ(RunDialog(steps), "../elsewhere.fnt") << remove;
+    EXPECT_TRUE(rowsEmpty) << remove;
+    // Without fonts/ the path "fonts/../elsewhere.fnt" leads nowhere.
+    EXPECT_EQ(previewed, !remove) << remove;
+  }
+}
+
+TEST_F(DialogTest, MoreThanAHundredNamesAreAllReachable) {
+  for (int i = 0; i < 150; ++i) dir_.Write("fonts/extra" + std::to_string(i), {1});
+  const auto names = Listed();
+  ASSERT_EQ(names.size(), 153u);
+  const std::string result = RunDialog(Join({
+      Repeat(200, Mouse(kDownX, kDownY, 1)),        // far more frames than rows to scroll
+      {Mouse(kRowX, RowY(17), 1), Mouse(kActionX, kActionY, 1)},
+  }));
+  EXPECT_EQ(result, names.back());
+}
+
+TEST_F(DialogTest, EveryOpeningStartsAfresh) {
+  for (int i = 0; i < 20; ++i) dir_.Write("fonts/more" + std::to_string(i), {1});
+  const auto all = Listed();
+  RunDialog(Join({Repeat(5, Mouse(kDownX, kDownY, 1)), {Key("a"), Key("\x1b")}}));
+  Fresh();
+  // The list is back at its first entry and the text empty.
+  EXPECT_EQ(RunDialog({Mouse(kRowX, RowY(0), 1), Mouse(kActionX, kActionY, 1)}), all[0]);
+  Fresh();
+  EXPECT_EQ(RunDialog({Mouse(kActionX, kActionY, 1)}), "");
+}
+
+TEST_F(DialogTest, TheCloseKeyIsTypedNotObeyed) {
+  EXPECT_EQ(RunDialog({Key("\xFFk"), Idle(), Mouse(kActionX, kActionY, 1)}), "\xFFk");
+}
+
+// ---- The menu commands and the whole program.
+
+TEST_F(DialogTest, MenuCommandsKeepTheNameAndCancelReplacesIt) {
+  const auto names = Listed();
+  std::string kept = "earlier";
+  {
+    Script(*services_, {Mouse(kRowX, RowY(0), 1), Mouse(kActionX, kActionY, 1)});
+    platform::ServicesScope scope(*services_);
+    WorkingDirectory cwd(dir_.Path());
+    app::MenuCommands(-1, kept);
+    EXPECT_EQ(kept, "earlier");
+    EXPECT_EQ(services_->SleepCount(), 0);  // no dialog ran
+    app::MenuCommands(2, kept);
+    EXPECT_EQ(kept, names[0]);
+  }
+  Fresh();
+  Script(*services_, {Mouse(kCancelX, kCancelY, 1)});
+  platform::ServicesScope scope(*services_);
+  WorkingDirectory cwd(dir_.Path());
+  app::MenuCommands(1, kept);
+  EXPECT_EQ(kept, "");
+}
+
+TEST_F(DialogTest, TheRoadOfOneChoiceThroughTheWholeProgram) {
+  std::vector<std::string> seen;  // what each sleep saw: M main screen, D dialog, P preview
+  auto look = [&](HeadlessServices& s) {
+    seen.push_back(PreviewShown(s) ? "P" : DialogShown(s) ? "D" : "M");
+  };
+  const int status = RunProgram({
+      Mouse(10, 10, 1),  // main frame 1: press on "Открыть"
+      [&](HeadlessServices& s) {
+        look(s);
+        // The menu bar stands still while the dialog runs: the clicked entry stays cyan.
+        EXPECT_EQ(s.GetScreen().At(0, 0), 3);
+        s.SetMouse(kRowX, RowY(0), 1);
+      },
+      [&](HeadlessServices& s) {
+        look(s);
+        s.SetMouse(kActionX, kActionY, 1);
+      },
+      [&](HeadlessServices& s) { look(s); },  // the action frame is still shown
+      [&](HeadlessServices& s) {
+        look(s);  // back in the main frame of the click: the rectangle is restored
+        s.SetMouse(300, 300, 0);
+      },
+      [&](HeadlessServices& s) {
+        look(s);
+        s.PressKey("\x1b");
+      },
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"D", "P", "P", "M", "M"}));
+}
+
+TEST_F(DialogTest, TwoEscapesCloseTheDialogThenEndTheProgram) {
+  long sleeps = 0;
+  const int status = RunProgram({
+      Mouse(72, 0, 1),  // "Сохранить"
+      [&](HeadlessServices& s) {
+        EXPECT_TRUE(DialogShown(s));
+        s.SetMouse(300, 300, 0);
+        s.PressKey("\x1b");
+        s.PressKey("\x1b");
+      },
+      [&](HeadlessServices& s) { sleeps = s.SleepCount(); },
+  });
+  EXPECT_EQ(status, 0);
+  // Dialog frame 2 takes the first Escape; the main frame's key poll right after takes the
+  // second: exactly one more sleep, the main frame's, happened.
+  EXPECT_EQ(sleeps, 3);
+  EXPECT_EQ(services_->SleepCount(), 4);
+}
+
+TEST_F(DialogTest, AButtonHeldOnTheEntryReopensTheDialog) {
+  std::string seen;
+  auto look = [&](HeadlessServices& s) { seen += DialogShown(s) ? 'D' : 'M'; };
+  RunProgram({
+      Mouse(10, 10, 1),
+      [&](HeadlessServices& s) {
+        look(s);
+        s.PressKey("\x1b");  // closes the dialog while the button stays on the entry
+      },
+      [&](HeadlessServices& s) { look(s); },  // the dialog's Escape frame
+      [&](HeadlessServices& s) { look(s); },  // the main frame of the first click
+      [&](HeadlessServices& s) {
+        look(s);  // the next main frame opened it again
+        s.SetMouse(300, 300, 0);
+        s.PressKey("\x1b");
+      },
+      [&](HeadlessServices& s) { look(s); },  // its Escape frame
+      [&](HeadlessServices& s) { look(s); },  // the main frame, with nothing held
+  });
+  EXPECT_EQ(seen, "DDMDDM");
+}
+
+}  // namespace
