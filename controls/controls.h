@@ -41,9 +41,8 @@ int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX,
 // Rows of names, 16 pixels each, with a ScrollBar in its 20 rightmost columns that moves
 // firstIndex by one entry per frame while an arrow is held; firstIndex ends in 0..count-rows.
 // Returns the name of the row under the pointer while the left button is down, else "".
-std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX,
-                     int originY, const std::vector<std::string>& names, int count,
-                     int& firstIndex);
+std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
+                     const std::vector<std::string>& names, int count, int& firstIndex);
 
 // A one-line editor. A text that differs from the one it returned last puts the caret at its
 // end; then the key is applied (Home, End, Left, Right move; Backspace and Delete remove; the

@@ -4,14 +4,13 @@
 
 namespace controls {
 
-std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX,
-                     int originY, const std::vector<std::string>& names, int count,
-                     int& firstIndex) {
+std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
+                     const std::vector<std::string>& names, int count, int& firstIndex) {
   auto image = platform::CreateImage(w, h);
   const int rows = std::max(0, std::min(static_cast<int>(h / 16.0), count));
   // Without an image of its own the list still scrolls; the bar then only hit-tests.
-  const int step = ScrollBar(image.get(), w - 20, 0, 20, h, originX + x, originY + y, rows, count,
-                             firstIndex);
+  const int step =
+      ScrollBar(image.get(), w - 20, 0, 20, h, originX + x, originY + y, rows, count, firstIndex);
   firstIndex += step;
   if (firstIndex < 0) firstIndex = 0;
   if (firstIndex > count - rows) firstIndex = count - rows;

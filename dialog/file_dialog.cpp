@@ -60,8 +60,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
       // The file is read once per change of the name, not once per frame.
       if (lastPreviewed != text || lastPreviewed.empty()) {
         lastPreviewed = text;
-        fontfile::FontPreview(*image, 320, 30, 270, 300, kDialogX, kDialogY, kFontDirectory,
-                              text);
+        fontfile::FontPreview(*image, 320, 30, 270, 300, kDialogX, kDialogY, kFontDirectory, text);
       }
       if (controls::PushButton(*image, 500, 350, 80, 16, kDialogX, kDialogY, actionCaption)) {
         done = true;

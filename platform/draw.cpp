@@ -167,7 +167,8 @@ void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
   if (radius < 0) return;
   WriteScope scope(target);
   const std::int64_t r2 = std::int64_t{radius} * radius;
-  const std::int64_t dyFrom = std::max<std::int64_t>(-std::int64_t{radius}, -std::int64_t{centre.y});
+  const std::int64_t dyFrom =
+      std::max<std::int64_t>(-std::int64_t{radius}, -std::int64_t{centre.y});
   const std::int64_t dyTo =
       std::min<std::int64_t>(radius, std::int64_t{target.Height()} - 1 - centre.y);
   for (std::int64_t dy = dyFrom; dy <= dyTo; ++dy) {
@@ -183,8 +184,8 @@ void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
 namespace {
 
 // Paints glyph rows rowFrom..rowTo (already clipped vertically) of the cell at cellX, y.
-void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int rowFrom,
-               int rowTo, Colour colour) {
+void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int rowFrom, int rowTo,
+               Colour colour) {
   const int width = target.Width();
   if (cellX <= -8 || cellX >= width) return;
   std::uint64_t paint;
@@ -248,8 +249,7 @@ void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colou
 }
 
 void Blit(Target& target, int x, int y, const Image& image) {
-  if (x >= target.Width() || y >= target.Height() || x <= -image.Width() ||
-      y <= -image.Height()) {
+  if (x >= target.Width() || y >= target.Height() || x <= -image.Width() || y <= -image.Height()) {
     return;
   }
   const int colFrom = std::max(0, -x);

@@ -146,8 +146,7 @@ std::string DirectoryListing::Next() {
     }
     unsigned attributes = 0;
     if (name[0] == '.') attributes |= kAttributeHidden;
-    const std::string path =
-        state_->directory == "." ? name : state_->directory + name;
+    const std::string path = state_->directory == "." ? name : state_->directory + name;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
       attributes |= kAttributeSystem;  // dangling link, link loop, vanished entry

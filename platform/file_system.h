@@ -29,8 +29,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
 enum FileAttribute : unsigned {
   kAttributeNormal = 0,
   kAttributeReadOnly = 1,
-  kAttributeHidden = 2,    // names starting with "."
-  kAttributeSystem = 4,    // anything that is neither a regular file nor a link to one
+  kAttributeHidden = 2,  // names starting with "."
+  kAttributeSystem = 4,  // anything that is neither a regular file nor a link to one
   kAttributeDirectory = 16,
   kAttributeArchive = 32,
 };

@@ -39,7 +39,8 @@ class Target {
   Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
 
  protected:
-  Target(int width, int height, std::uint8_t* pixels) : width_(width), height_(height), pixels_(pixels) {}
+  Target(int width, int height, std::uint8_t* pixels)
+      : width_(width), height_(height), pixels_(pixels) {}
 
   // Every primitive brackets its writes with these; rows firstRow..lastRow were touched
   // (none when firstRow > lastRow). The screen uses them to guard and mark its rows.

@@ -20,9 +20,9 @@ std::array<Rgb, 256> MakePalette() {
   // Blocks of 24 walk the colour wheel at one intensity and saturation: blue, magenta, red,
   // yellow, green, cyan and back, 24 steps.
   // The five channel values of each block as the wheel turns from one corner to the next.
-  const int steps[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                           {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                           {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  const int steps[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                           {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                           {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   int index = 32;
   for (const auto& step : steps) {
     const int lo = step[0];

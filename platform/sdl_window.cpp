@@ -134,8 +134,8 @@ class SdlServices final : public GraphicsServices {
 
 void SdlServices::OpenWindow() {
   SDL_Window* window =
-      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE);
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                       kScreenHeight, SDL_WINDOW_RESIZABLE);
   bool ok = window != nullptr;
   if (ok) {
     window_.reset(window);
@@ -183,9 +183,7 @@ void SdlServices::SetPointer(int windowX, int windowY) {
 
 void SdlServices::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      Keys().Push(kCloseKey);
-      break;
+    case SDL_QUIT: Keys().Push(kCloseKey); break;
     case SDL_WINDOWEVENT: {
       std::unique_lock<std::mutex> guard(pointerMutex_);
       switch (event.window.event) {
@@ -236,9 +234,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       }
       break;
     }
-    case SDL_KEYDOWN:
-      Keys().Push(KeyDownToCode(event.key.keysym.sym, event.key.keysym.mod));
-      break;
+    case SDL_KEYDOWN: Keys().Push(KeyDownToCode(event.key.keysym.sym, event.key.keysym.mod)); break;
     case SDL_TEXTINPUT:
       for (auto& code : TextToCodes(event.text.text)) Keys().Push(std::move(code));
       break;

@@ -5,8 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  libgtest-dev libx11-dev xvfb xdotool imagemagick
+  libgtest-dev libx11-dev xvfb xdotool imagemagick clang-format
 jobs=$(nproc)
+
+echo "== format"
+(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
 build() {  # build DIR EXTRA-FLAGS [TARGET...]
   local dir=$1 flags=$2

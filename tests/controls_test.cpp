@@ -1,6 +1,7 @@
+#include "controls/controls.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/controls.h"
 #include "platform/headless.h"
 #include "test_support.h"
 
@@ -34,18 +35,18 @@ class ControlsTest : public ::testing::Test {
 // ---- PushButton: at (500, 350) of the target, 80×16, so screen columns 520-599, rows 410-425.
 
 TEST_F(ControlsTest, PushButtonHitBoundsAndOutline) {
-  struct Case { const char* name; int x, y, buttons; int want; Colour outline; };
+  struct Case {
+    const char* name;
+    int x, y, buttons;
+    int want;
+    Colour outline;
+  };
   const Case cases[] = {
-      {"inside, button up", 540, 415, 0, 0, 11},
-      {"inside, button down", 540, 415, 1, 1, 11},
-      {"outside, button down", 540, 430, 1, 0, 7},
-      {"first column and row", 520, 410, 1, 1, 11},
-      {"last column and row", 599, 425, 1, 1, 11},
-      {"one column right", 600, 415, 1, 0, 7},
-      {"one row below", 540, 426, 1, 0, 7},
-      {"one column left", 519, 415, 1, 0, 7},
-      {"right button only", 540, 415, 2, 0, 11},
-      {"no pointer", -1, -1, -1, 0, 7},
+      {"inside, button up", 540, 415, 0, 0, 11},   {"inside, button down", 540, 415, 1, 1, 11},
+      {"outside, button down", 540, 430, 1, 0, 7}, {"first column and row", 520, 410, 1, 1, 11},
+      {"last column and row", 599, 425, 1, 1, 11}, {"one column right", 600, 415, 1, 0, 7},
+      {"one row below", 540, 426, 1, 0, 7},        {"one column left", 519, 415, 1, 0, 7},
+      {"right button only", 540, 415, 2, 0, 11},   {"no pointer", -1, -1, -1, 0, 7},
   };
   for (const auto& c : cases) {
     services_.SetMouse(c.x, c.y, c.buttons);
@@ -115,7 +116,11 @@ class ScrollBarTest : public ControlsTest {
 
 TEST_F(ScrollBarTest, ThumbLengthAndOffsetRoundHalfToEven) {
   services_.SetNoPointer();
-  struct Case { const char* name; int visible, total, first; const char* rows; };
+  struct Case {
+    const char* name;
+    int visible, total, first;
+    const char* rows;
+  };
   const Case cases[] = {
       {"worked example: L 117, O 143", 18, 40, 22, "163-279"},
       {"whole list visible", 18, 18, 0, "20-279"},
@@ -196,13 +201,17 @@ TEST_F(FileListTest, DrawsEighteenRowsSixteenApart) {
     EXPECT_EQ(At(12, 30 + 16 * i + 17), 7) << "row " << i;
   }
   for (int y = 30 + 290; y <= 30 + 298; ++y) EXPECT_EQ(At(12, y), 0) << y;
-  EXPECT_EQ(At(10, 30), 7);   // outline
-  EXPECT_EQ(At(11, 32), 0);   // column 1 stays empty
+  EXPECT_EQ(At(10, 30), 7);  // outline
+  EXPECT_EQ(At(11, 32), 0);  // column 1 stays empty
   EXPECT_EQ(At(309, 329), 7);
 }
 
 TEST_F(FileListTest, RowHitBounds) {
-  struct Case { const char* name; int x, y; std::string want; };
+  struct Case {
+    const char* name;
+    int x, y;
+    std::string want;
+  };
   const Case cases[] = {
       {"first text column", 32, 92, "n0"},
       {"last text column", 309, 92, "n0"},
@@ -303,7 +312,14 @@ class TextFieldTest : public ControlsTest {
 };
 
 TEST_F(TextFieldTest, KeyTable) {
-  struct Case { const char* name; std::string text; int caret; platform::KeyCode key; std::string want; int wantCaret; };
+  struct Case {
+    const char* name;
+    std::string text;
+    int caret;
+    platform::KeyCode key;
+    std::string want;
+    int wantCaret;
+  };
   const std::string ff = "\xFF";
   const Case cases[] = {
       {"no key", "abc", 1, "", "abc", 1},
@@ -328,7 +344,10 @@ TEST_F(TextFieldTest, KeyTable) {
       {"page down", "abc", 1, ff + "Q", "abc", 1},
       {"insert", "abc", 1, ff + "R", "abc", 1},
       {"keypad 5", "abc", 1, ff + "L", "abc", 1},
-      {"control byte inserted", "abc", 1, "\x01", "a\x01" "bc", 2},
+      {"control byte inserted", "abc", 1, "\x01",
+       "a\x01"
+       "bc",
+       2},
       {"close code inserted whole", "ab", 1, ff + "k", "a" + ff + "kb", 2},
       {"function key inserted whole", "", 0, ff + ";", ff + ";", 1},
       {"two-byte escape is not escape", "", 0, "\x1b\x1b", "\x1b\x1b", 1},
@@ -370,9 +389,9 @@ TEST_F(TextFieldTest, FortyNineCharactersFitAndTheCaretIsCutFromFifty) {
   const std::string text(50, 'x');
   Run(text, "");
   EXPECT_EQ(At(10 + 2 + 8 * 49 + 5, 355), 15);  // 50th character: its first 6 columns
-  EXPECT_EQ(At(10 + 399, 355), 15);              // drawn over the outline's right column
+  EXPECT_EQ(At(10 + 399, 355), 15);             // drawn over the outline's right column
   EXPECT_EQ(Caret(), 50);
-  EXPECT_EQ(At(10 + 398, 352), 15);              // caret at 402 is outside the field
+  EXPECT_EQ(At(10 + 398, 352), 15);  // caret at 402 is outside the field
   Given(text, 49);
   Run(text, "");
   // The blink flips only after 0.2 s, so the caret is still in its shown phase.
@@ -392,8 +411,8 @@ TEST_F(TextFieldTest, CaretBlinksOnTheClockAtMostOnceACall) {
   services_.AdvanceClock(0.1);
   EXPECT_FALSE(shown());
   services_.AdvanceClock(10.0);
-  EXPECT_TRUE(shown());   // one flip, however long the pause
-  EXPECT_TRUE(shown());   // and the phase starts again from that call
+  EXPECT_TRUE(shown());  // one flip, however long the pause
+  EXPECT_TRUE(shown());  // and the phase starts again from that call
 }
 
 TEST_F(TextFieldTest, WithoutAnImageItStillEdits) {

@@ -118,9 +118,7 @@ TEST_F(DialogTest, TypingAfterAClickEditsTheName) {
 TEST_F(DialogTest, HoldingARowReplacesTypedKeysEveryFrame) {
   const auto names = Listed();
   const std::string result = RunDialog({
-      Mouse(kRowX, RowY(2), 1),
-      Key("a"),
-      Key("b"),
+      Mouse(kRowX, RowY(2), 1), Key("a"), Key("b"),
       Mouse(kActionX, kActionY, 1),  // the button moves off the row onto the action button
   });
   // Frame 3 applies "a" to the clicked name, frame 4 clicks again and applies "b".
@@ -128,13 +126,17 @@ TEST_F(DialogTest, HoldingARowReplacesTypedKeysEveryFrame) {
 }
 
 TEST_F(DialogTest, EscapeCancelAndAnEmptyActionAllReturnNothing) {
-  struct Case { const char* name; std::vector<Step> steps; };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
   const std::vector<Case> cases = {
       {"escape with a text", {Key("x"), Key("\x1b")}},
       {"cancel with a text", {Key("x"), Mouse(kCancelX, kCancelY, 1)}},
       {"action with an empty text", {Mouse(kActionX, kActionY, 1)}},
       {"escape in the frame of an action press",
-       {Key("x"), [](HeadlessServices& s) {
+       {Key("x"),
+        [](HeadlessServices& s) {
           s.PressKey("\x1b");
           s.SetMouse(kActionX, kActionY, 1);
         }}},
@@ -183,12 +185,12 @@ TEST_F(DialogTest, DrawsItsFrameTitleDiscAndParts) {
     EXPECT_EQ(screen.At(619, 60), 12);   // quarter disc over the outline
     EXPECT_EQ(screen.At(619, 130), 12);  // radius 70: the disc's last row
     EXPECT_EQ(screen.At(619, 131), 7);
-    EXPECT_EQ(screen.At(609, 100), 7);   // preview outline cuts through the disc
-    EXPECT_EQ(screen.At(30, 90), 7);     // file list outline
-    EXPECT_EQ(screen.At(30, 410), 7);    // text field outline
-    EXPECT_EQ(screen.At(32, 412), 10);   // caret, shown in the first frame
-    EXPECT_EQ(screen.At(520, 410), 7);   // action button
-    EXPECT_EQ(screen.At(520, 445), 7);   // cancel button
+    EXPECT_EQ(screen.At(609, 100), 7);  // preview outline cuts through the disc
+    EXPECT_EQ(screen.At(30, 90), 7);    // file list outline
+    EXPECT_EQ(screen.At(30, 410), 7);   // text field outline
+    EXPECT_EQ(screen.At(32, 412), 10);  // caret, shown in the first frame
+    EXPECT_EQ(screen.At(520, 410), 7);  // action button
+    EXPECT_EQ(screen.At(520, 445), 7);  // cancel button
     checked = true;
   }});
   EXPECT_TRUE(checked);
@@ -222,7 +224,7 @@ TEST_F(DialogTest, MoreThanAHundredNamesAreAllReachable) {
   const auto names = Listed();
   ASSERT_EQ(names.size(), 153u);
   const std::string result = RunDialog(Join({
-      Repeat(200, Mouse(kDownX, kDownY, 1)),        // far more frames than rows to scroll
+      Repeat(200, Mouse(kDownX, kDownY, 1)),  // far more frames than rows to scroll
       {Mouse(kRowX, RowY(17), 1), Mouse(kActionX, kActionY, 1)},
   }));
   EXPECT_EQ(result, names.back());

@@ -1,9 +1,10 @@
+#include "platform/draw.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
-#include "platform/draw.h"
 #include "test_support.h"
 
 namespace {
@@ -28,47 +29,107 @@ struct ShapeCase {
 
 TEST(Draw, PrimitivesOnASmallImage) {
   const ShapeCase cases[] = {
-      {"filled box, corners in order", [](Image& i) { DrawFilledBox(i, {1, 1}, {3, 2}); },
+      {"filled box, corners in order",
+       [](Image& i) {
+         DrawFilledBox(i, {1, 1}, {3, 2});
+       },
        "......\n.###..\n.###..\n......"},
-      {"filled box, corners swapped", [](Image& i) { DrawFilledBox(i, {3, 2}, {1, 1}); },
+      {"filled box, corners swapped",
+       [](Image& i) {
+         DrawFilledBox(i, {3, 2}, {1, 1});
+       },
        "......\n.###..\n.###..\n......"},
-      {"filled box, relative corner", [](Image& i) { DrawFilledBox(i, {1, 1}, {2, 1}, 15, Corner::kRelative); },
+      {"filled box, relative corner",
+       [](Image& i) {
+         DrawFilledBox(i, {1, 1}, {2, 1}, 15, Corner::kRelative);
+       },
        "......\n.###..\n.###..\n......"},
-      {"filled box clipped on every side", [](Image& i) { DrawFilledBox(i, {-5, -5}, {99, 99}); },
+      {"filled box clipped on every side",
+       [](Image& i) {
+         DrawFilledBox(i, {-5, -5}, {99, 99});
+       },
        "######\n######\n######\n######"},
-      {"filled box wholly outside", [](Image& i) { DrawFilledBox(i, {6, 0}, {9, 3}); },
+      {"filled box wholly outside",
+       [](Image& i) {
+         DrawFilledBox(i, {6, 0}, {9, 3});
+       },
        "......\n......\n......\n......"},
-      {"box outline, both corners included", [](Image& i) { DrawBox(i, {0, 0}, {4, 3}); },
+      {"box outline, both corners included",
+       [](Image& i) {
+         DrawBox(i, {0, 0}, {4, 3});
+       },
        "#####.\n#...#.\n#...#.\n#####."},
-      {"box outline, right and bottom edges clipped away", [](Image& i) { DrawBox(i, {1, 1}, {8, 8}); },
+      {"box outline, right and bottom edges clipped away",
+       [](Image& i) {
+         DrawBox(i, {1, 1}, {8, 8});
+       },
        "......\n.#####\n.#....\n.#...."},
-      {"box outline, relative negative corner", [](Image& i) { DrawBox(i, {4, 3}, {-3, -2}, 15, Corner::kRelative); },
+      {"box outline, relative negative corner",
+       [](Image& i) {
+         DrawBox(i, {4, 3}, {-3, -2}, 15, Corner::kRelative);
+       },
        "......\n.####.\n.#..#.\n.####."},
-      {"single-pixel box", [](Image& i) { DrawBox(i, {2, 2}, {2, 2}); },
+      {"single-pixel box",
+       [](Image& i) {
+         DrawBox(i, {2, 2}, {2, 2});
+       },
        "......\n......\n..#...\n......"},
-      {"horizontal line, end points drawn", [](Image& i) { DrawLine(i, {4, 1}, {1, 1}); },
+      {"horizontal line, end points drawn",
+       [](Image& i) {
+         DrawLine(i, {4, 1}, {1, 1});
+       },
        "......\n.####.\n......\n......"},
-      {"vertical line clipped", [](Image& i) { DrawLine(i, {5, -10}, {5, 2}); },
+      {"vertical line clipped",
+       [](Image& i) {
+         DrawLine(i, {5, -10}, {5, 2});
+       },
        ".....#\n.....#\n.....#\n......"},
-      {"diagonal", [](Image& i) { DrawLine(i, {0, 0}, {3, 3}); },
+      {"diagonal",
+       [](Image& i) {
+         DrawLine(i, {0, 0}, {3, 3});
+       },
        "#.....\n.#....\n..#...\n...#.."},
-      {"shallow line, both end points", [](Image& i) { DrawLine(i, {0, 0}, {5, 2}); },
+      {"shallow line, both end points",
+       [](Image& i) {
+         DrawLine(i, {0, 0}, {5, 2});
+       },
        "##....\n..##..\n....##\n......"},
-      {"same shallow line drawn backwards", [](Image& i) { DrawLine(i, {5, 2}, {0, 0}); },
+      {"same shallow line drawn backwards",
+       [](Image& i) {
+         DrawLine(i, {5, 2}, {0, 0});
+       },
        "##....\n..##..\n....##\n......"},
-      {"steep line", [](Image& i) { DrawLine(i, {1, 0}, {2, 3}); },
+      {"steep line",
+       [](Image& i) {
+         DrawLine(i, {1, 0}, {2, 3});
+       },
        ".#....\n.#....\n..#...\n..#..."},
-      {"far-off line crossing the image", [](Image& i) { DrawLine(i, {-1000000, 1}, {1000000, 1}); },
+      {"far-off line crossing the image",
+       [](Image& i) {
+         DrawLine(i, {-1000000, 1}, {1000000, 1});
+       },
        "......\n######\n......\n......"},
       {"pixel", [](Image& i) { DrawPixel(i, 5, 3); }, "......\n......\n......\n.....#"},
       {"pixel outside", [](Image& i) { DrawPixel(i, 6, 3); }, "......\n......\n......\n......"},
-      {"circle radius 0 is its centre", [](Image& i) { DrawFilledCircle(i, {2, 1}, 0); },
+      {"circle radius 0 is its centre",
+       [](Image& i) {
+         DrawFilledCircle(i, {2, 1}, 0);
+       },
        "......\n..#...\n......\n......"},
-      {"circle radius 1", [](Image& i) { DrawFilledCircle(i, {2, 1}, 1); },
+      {"circle radius 1",
+       [](Image& i) {
+         DrawFilledCircle(i, {2, 1}, 1);
+       },
        "..#...\n.###..\n..#...\n......"},
-      {"circle clipped at the corner", [](Image& i) { DrawFilledCircle(i, {5, 0}, 2); },
+      {"circle clipped at the corner",
+       [](Image& i) {
+         DrawFilledCircle(i, {5, 0}, 2);
+       },
        "...###\n....##\n.....#\n......"},
-      {"negative radius draws nothing", [](Image& i) { DrawFilledCircle(i, {2, 2}, -1); },
+      {"negative radius draws nothing",
+       [](Image& i) {
+         DrawFilledCircle(i, {2, 2}, -1);
+       },
        "......\n......\n......\n......"},
       {"extreme coordinates draw nothing and do not overflow",
        [](Image& i) {
@@ -135,13 +196,22 @@ class TextTest : public ::testing::Test {
 TEST_F(TextTest, BitZeroIsLeftmostAndClearBitsLeaveTheTarget) {
   auto image = Filled(16, 16, 4);
   DrawText(*image, 0, 0, "AB", 15);
-  EXPECT_EQ(Ascii(*image, 0, 0, 16, 3), "#4444444" "44444444\n" "4444444#" "44444444\n"
-                                        "44444444" "########");
+  EXPECT_EQ(Ascii(*image, 0, 0, 16, 3),
+            "#4444444"
+            "44444444\n"
+            "4444444#"
+            "44444444\n"
+            "44444444"
+            "########");
   EXPECT_EQ(Ascii(*image, 0, 15, 8, 1), "#444444#");
 }
 
 TEST_F(TextTest, ClipsToThePixelOnEveryEdge) {
-  struct Case { const char* name; int x, y; const char* want; };
+  struct Case {
+    const char* name;
+    int x, y;
+    const char* want;
+  };
   const Case cases[] = {
       {"left cut", -7, 0, ".#........\n#.......#.\n.........."},
       {"right cut", 3, 0, "...#......\n..........\n.........."},
@@ -168,7 +238,11 @@ TEST(Blit, CopiesEveryPixelIncludingZeroAndClips) {
   auto source = CreateImage(3, 2);
   DrawPixel(*source, 0, 0, 15);
   DrawPixel(*source, 2, 1, 9);
-  struct Case { const char* name; int x, y; const char* want; };
+  struct Case {
+    const char* name;
+    int x, y;
+    const char* want;
+  };
   const Case cases[] = {
       {"inside", 1, 1, "44444\n4#..4\n4..94"},
       {"cut left and top", -1, -1, ".9444\n44444\n44444"},

@@ -1,3 +1,5 @@
+#include "platform/file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -45,25 +46,30 @@ class SpecialFiles : public ::testing::Test {
 
 TEST_F(SpecialFiles, ListingSkipsDirectoriesHiddenAndSystemEntries) {
   const unsigned filter = platform::kAttributeReadOnly | platform::kAttributeArchive;
-  EXPECT_EQ(ListAll(dir_.Path() + "/*", filter),
-            (std::vector<std::string>{"link-to-plain", std::string("odd\xFF\x01name", 9), "plain"}));
+  EXPECT_EQ(
+      ListAll(dir_.Path() + "/*", filter),
+      (std::vector<std::string>{"link-to-plain", std::string("odd\xFF\x01name", 9), "plain"}));
 }
 
 TEST_F(SpecialFiles, FilterAdmitsWhatItNames) {
-  const auto all = ListAll(dir_.Path() + "/*", platform::kAttributeHidden |
-                                                   platform::kAttributeSystem |
-                                                   platform::kAttributeDirectory);
-  for (const char* name : {".hidden", "folder.fnt", "dangling", "loop-a", "zero", "fifo", ".", ".."}) {
+  const auto all =
+      ListAll(dir_.Path() + "/*", platform::kAttributeHidden | platform::kAttributeSystem |
+                                      platform::kAttributeDirectory);
+  for (const char* name :
+       {".hidden", "folder.fnt", "dangling", "loop-a", "zero", "fifo", ".", ".."}) {
     EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
   }
   EXPECT_EQ(ListAll(dir_.Path() + "/p*", 0), (std::vector<std::string>{"plain"}));
 }
 
 TEST_F(SpecialFiles, OnlyRegularFilesOpenAndNothingBlocks) {
-  struct Case { const char* name; bool opens; };
-  const Case cases[] = {{"plain", true},     {"link-to-plain", true}, {".hidden", true},
-                        {"folder.fnt", false}, {"dangling", false},   {"loop-a", false},
-                        {"zero", false},     {"fifo", false},         {"missing", false}};
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  const Case cases[] = {{"plain", true},       {"link-to-plain", true}, {".hidden", true},
+                        {"folder.fnt", false}, {"dangling", false},     {"loop-a", false},
+                        {"zero", false},       {"fifo", false},         {"missing", false}};
   for (const auto& c : cases) {
     const std::string path = dir_ / c.name;
     EXPECT_EQ(platform::CanOpenForReading(path), c.opens) << c.name;

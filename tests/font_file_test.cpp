@@ -1,8 +1,8 @@
+#include "fontfile/font_file.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "fontfile/font_file.h"
 
 namespace {
 
@@ -17,7 +17,12 @@ std::vector<std::uint8_t> File(std::size_t size, int tag, int height) {
 }
 
 TEST(CheckFontFile, LengthTagAndHeightMustAgree) {
-  struct Case { const char* name; std::size_t size; int tag, height; FontKind want; };
+  struct Case {
+    const char* name;
+    std::size_t size;
+    int tag, height;
+    FontKind want;
+  };
   const Case cases[] = {
       {"8x8", 2053, 254, 8, FontKind::k8x8},
       {"8x14", 3589, 254, 14, FontKind::k8x14},

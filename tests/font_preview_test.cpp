@@ -68,8 +68,8 @@ TEST_F(FontPreviewTest, ChartGeometryOfEverySize) {
 
 TEST_F(FontPreviewTest, NamedPixelsOfTheChart) {
   std::vector<std::uint8_t> data(4096, 0);
-  data[65 * 16] = 0x01;         // file byte 1045
-  data[255 * 16 + 15] = 0x80;   // glyph 255's last row, rightmost pixel
+  data[65 * 16] = 0x01;        // file byte 1045
+  data[255 * 16 + 15] = 0x80;  // glyph 255's last row, rightmost pixel
   dir_.Write("f16", FontFileBytes(254, 4096, data));
   auto panel = Preview("f16");
   EXPECT_EQ(panel->At(74, 22), 15);

@@ -87,13 +87,15 @@ TEST(Services, TitleIsTheExecutableNameWithoutExtension) {
 
 TEST(Palette, KeepsTheDefaultVgaColours) {
   const auto& palette = platform::DefaultPalette();
-  struct Case { int index; int r, g, b; };
-  const Case cases[] = {{0, 0, 0, 0},       {1, 0, 0, 170},     {3, 0, 170, 170},
-                        {4, 170, 0, 0},     {7, 170, 170, 170}, {9, 85, 85, 255},
-                        {10, 85, 255, 85},  {11, 85, 255, 255}, {12, 255, 85, 85},
-                        {15, 255, 255, 255}, {31, 255, 255, 255}, {32, 0, 0, 255},
-                        {40, 255, 0, 0},    {44, 255, 255, 0},  {48, 0, 255, 0},
-                        {248, 0, 0, 0}};
+  struct Case {
+    int index;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},       {1, 0, 0, 170},      {3, 0, 170, 170},    {4, 170, 0, 0},
+      {7, 170, 170, 170}, {9, 85, 85, 255},    {10, 85, 255, 85},   {11, 85, 255, 255},
+      {12, 255, 85, 85},  {15, 255, 255, 255}, {31, 255, 255, 255}, {32, 0, 0, 255},
+      {40, 255, 0, 0},    {44, 255, 255, 0},   {48, 0, 255, 0},     {248, 0, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(palette[c.index].r, c.r) << c.index;
     EXPECT_EQ(palette[c.index].g, c.g) << c.index;

@@ -1,6 +1,7 @@
+#include "app/menu_bar.h"
+
 #include <gtest/gtest.h>
 
-#include "app/menu_bar.h"
 #include "platform/headless.h"
 #include "test_support.h"
 
@@ -47,7 +48,12 @@ TEST_F(MenuBarTest, LayoutFollowsTheCaptionLengths) {
 }
 
 TEST_F(MenuBarTest, HitBoundsAndButtons) {
-  struct Case { const char* name; int x, y, buttons; int want; platform::Colour openFill, saveFill; };
+  struct Case {
+    const char* name;
+    int x, y, buttons;
+    int want;
+    platform::Colour openFill, saveFill;
+  };
   const Case cases[] = {
       {"last column and row of entry 1", 71, 19, 1, 1, 3, 0},
       {"first column of entry 2", 72, 0, 1, 2, 0, 3},

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/sdl_keys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -8,7 +8,12 @@ using platform::ExtendedKey;
 using platform::KeyCode;
 
 TEST(KeyTranslation, KeyDownEvents) {
-  struct Case { const char* name; SDL_Keycode key; Uint16 mod; KeyCode want; };
+  struct Case {
+    const char* name;
+    SDL_Keycode key;
+    Uint16 mod;
+    KeyCode want;
+  };
   const Case cases[] = {
       {"backspace", SDLK_BACKSPACE, 0, "\b"},
       {"tab", SDLK_TAB, 0, "\t"},
@@ -48,15 +53,22 @@ TEST(KeyTranslation, KeyDownEvents) {
 }
 
 TEST(KeyTranslation, TextBecomesCodePage437Bytes) {
-  struct Case { const char* name; const char* utf8; std::vector<KeyCode> want; };
+  struct Case {
+    const char* name;
+    const char* utf8;
+    std::vector<KeyCode> want;
+  };
   const Case cases[] = {
       {"ascii", "aZ", {"a", "Z"}},
-      {"latin with a code", "\xC3\xA9", {"\x82"}},                 // é
-      {"box drawing", "\xE2\x95\x90", {"\xCD"}},                   // ═
-      {"cyrillic has none", "\xD0\x96", {"?"}},                    // Ж
+      {"latin with a code", "\xC3\xA9", {"\x82"}},  // é
+      {"box drawing", "\xE2\x95\x90", {"\xCD"}},    // ═
+      {"cyrillic has none", "\xD0\x96", {"?"}},     // Ж
       {"emoji has none", "\xF0\x9F\x98\x80", {"?"}},
       {"broken sequence", "\xC3", {"?"}},
-      {"control character dropped", "\x01" "b", {"b"}},
+      {"control character dropped",
+       "\x01"
+       "b",
+       {"b"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::TextToCodes(c.utf8), c.want) << c.name;

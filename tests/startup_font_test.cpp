@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/startup_font.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "test_support.h"

@@ -54,7 +54,8 @@ class TempDir {
 
   void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(*this / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
  private:
@@ -78,20 +79,19 @@ class WorkingDirectory {
 // A font file: tag, data length field, then data.
 inline std::vector<std::uint8_t> FontFileBytes(int tag, std::uint32_t lengthField,
                                                const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(tag),
-                                     static_cast<std::uint8_t>(lengthField),
-                                     static_cast<std::uint8_t>(lengthField >> 8),
-                                     static_cast<std::uint8_t>(lengthField >> 16),
-                                     static_cast<std::uint8_t>(lengthField >> 24)};
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(lengthField),
+      static_cast<std::uint8_t>(lengthField >> 8), static_cast<std::uint8_t>(lengthField >> 16),
+      static_cast<std::uint8_t>(lengthField >> 24)};
   bytes.insert(bytes.end(), data.begin(), data.end());
   return bytes;
 }
 
 }  // namespace testing_support
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/headless.h"
 

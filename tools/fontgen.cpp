@@ -127,12 +127,24 @@ const std::map<std::uint32_t, std::uint32_t> kAliases = {
 
 // Drawn by hand, 8 rows high, centred in taller cells; '#' is a foreground pixel.
 const std::map<std::uint32_t, std::array<const char*, 8>> kHandDrawn = {
-    {0x20A7, {"###.....", "#..#....", "#..#.#..", "###.###.", "#....#..", "#....#..", "#....##.", "........"}},  // peseta
-    {0x2310, {"........", "........", "#######.", "#.......", "#.......", "........", "........", "........"}},  // reversed not
-    {0x221E, {"........", "........", ".##.##..", "#..#..#.", ".##.##..", "........", "........", "........"}},  // infinity
-    {0x2229, {"........", "..###...", ".#...#..", ".#...#..", ".#...#..", ".#...#..", "........", "........"}},  // intersection
-    {0x2261, {"........", "#######.", "........", "#######.", "........", "#######.", "........", "........"}},  // identical to
-    {0x2017, {"........", "........", "........", "........", "########", "........", "########", "........"}},  // double low line
+    {0x20A7,
+     {"###.....", "#..#....", "#..#.#..", "###.###.", "#....#..", "#....#..", "#....##.",
+      "........"}},  // peseta
+    {0x2310,
+     {"........", "........", "#######.", "#.......", "#.......", "........", "........",
+      "........"}},  // reversed not
+    {0x221E,
+     {"........", "........", ".##.##..", "#..#..#.", ".##.##..", "........", "........",
+      "........"}},  // infinity
+    {0x2229,
+     {"........", "..###...", ".#...#..", ".#...#..", ".#...#..", ".#...#..", "........",
+      "........"}},  // intersection
+    {0x2261,
+     {"........", "#######.", "........", "#######.", "........", "#######.", "........",
+      "........"}},  // identical to
+    {0x2017,
+     {"........", "........", "........", "........", "########", "........", "########",
+      "........"}},  // double low line
 };
 
 // One glyph in the program's bit order (bit 0 leftmost), height rows.
@@ -158,7 +170,8 @@ std::optional<std::vector<std::uint8_t>> GlyphFor(const std::vector<PsfFont>& so
   const int top = (height - 8) / 2;
   for (int r = 0; r < 8; ++r) {
     for (int b = 0; b < 8; ++b) {
-      if (drawn->second[r][b] == '#') rows[top + r] = static_cast<std::uint8_t>(rows[top + r] | 1 << b);
+      if (drawn->second[r][b] == '#')
+        rows[top + r] = static_cast<std::uint8_t>(rows[top + r] | 1 << b);
     }
   }
   return rows;
@@ -182,11 +195,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--codepage") page = value();
-    else if (arg == "--height") height = std::atoi(value().c_str());
-    else if (arg == "--out") out = value();
-    else if (arg == "--table") table = value();
-    else sourcePaths.push_back(arg);
+    if (arg == "--codepage")
+      page = value();
+    else if (arg == "--height")
+      height = std::atoi(value().c_str());
+    else if (arg == "--out")
+      out = value();
+    else if (arg == "--table")
+      table = value();
+    else
+      sourcePaths.push_back(arg);
   }
   const auto codePage = platform::CodePageByName(page);
   if (!codePage || (height != 8 && height != 14 && height != 16) || sourcePaths.empty() ||
@@ -213,7 +231,8 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> glyphs;
   int missing = 0;
   for (int code = 0; code < 256; ++code) {
-    const std::uint32_t cp = platform::CodePageToUnicode(*codePage, static_cast<std::uint8_t>(code));
+    const std::uint32_t cp =
+        platform::CodePageToUnicode(*codePage, static_cast<std::uint8_t>(code));
     std::optional<std::vector<std::uint8_t>> rows;
     if (cp == 0) {
       rows = std::vector<std::uint8_t>(height, 0);  // code 0 and unassigned codes stay blank
@@ -231,10 +250,9 @@ int main(int argc, char** argv) {
 
   if (!out.empty()) {
     const std::uint32_t length = static_cast<std::uint32_t>(glyphs.size());
-    std::vector<std::uint8_t> file = {254, static_cast<std::uint8_t>(length),
-                                      static_cast<std::uint8_t>(length >> 8),
-                                      static_cast<std::uint8_t>(length >> 16),
-                                      static_cast<std::uint8_t>(length >> 24)};
+    std::vector<std::uint8_t> file = {
+        254, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+        static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
     file.insert(file.end(), glyphs.begin(), glyphs.end());
     FILE* f = std::fopen(out.c_str(), "wb");
     if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size() ||
