@@ -17,6 +17,7 @@
 
 #include "platform/graphics_services.h"
 #include "platform/palette.h"
+#include "platform/presenter.h"
 #include "platform/sdl_keys.h"
 
 namespace platform {
@@ -26,21 +27,6 @@ constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
 
 struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-
-// Where the 640×480 picture sits in a window of any size: whole-number scale, centred.
-struct Layout {
-  int scale = 1;
-  int left = 0;
-  int top = 0;
-
-  static Layout For(int windowWidth, int windowHeight) {
-    Layout layout;
-    layout.scale = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
-    layout.left = (windowWidth - kScreenWidth * layout.scale) / 2;
-    layout.top = (windowHeight - kScreenHeight * layout.scale) / 2;
-    return layout;
-  }
 };
 
 class SdlServices final : public GraphicsServices {
@@ -96,8 +82,6 @@ class SdlServices final : public GraphicsServices {
   void SetPointer(int windowX, int windowY);
   void Relayout();
   void Refresh();
-  template <int kBytes>
-  void ConvertRow(int y, const std::uint8_t* row);
 
   std::string title_;
   Uint32 wakeEvent_ = 0;
@@ -123,12 +107,10 @@ class SdlServices final : public GraphicsServices {
   // Display loop only.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   SDL_Surface* surface_ = nullptr;
-  Layout layout_;
+  Presenter presenter_;
+  Layout layout_;  // a copy for the pointer, which is mapped under pointerMutex_
   int windowX_ = -1;
   int windowY_ = -1;
-  std::array<Uint32, 256> mapped_{};
-  std::vector<std::uint8_t> shown_;  // the screen as last presented
-  bool repaintAll_ = true;
   std::vector<SDL_Rect> rects_;
 };
 
@@ -155,15 +137,19 @@ void SdlServices::OpenWindow() {
 void SdlServices::Relayout() {
   surface_ = SDL_GetWindowSurface(window_.get());
   if (surface_ == nullptr) return;
-  layout_ = Layout::For(surface_->w, surface_->h);
+  std::array<std::uint32_t, 256> colours{};
   const auto& palette = DefaultPalette();
   for (int i = 0; i < 256; ++i) {
-    mapped_[i] = SDL_MapRGB(surface_->format, palette[i].r, palette[i].g, palette[i].b);
+    colours[i] = SDL_MapRGB(surface_->format, palette[i].r, palette[i].g, palette[i].b);
   }
-  SDL_FillRect(surface_, nullptr, mapped_[0]);
-  repaintAll_ = true;
-  GetScreen().MarkAllChanged();
+  const bool mustLock = SDL_MUSTLOCK(surface_);
+  if (mustLock && SDL_LockSurface(surface_) != 0) return;
+  presenter_.Reset(WindowPixels{surface_->pixels, surface_->w, surface_->h, surface_->pitch,
+                                surface_->format->BytesPerPixel},
+                   colours);
+  if (mustLock) SDL_UnlockSurface(surface_);
   std::lock_guard<std::mutex> guard(pointerMutex_);
+  layout_ = presenter_.GetLayout();
   SetPointer(windowX_, windowY_);
 }
 
@@ -171,12 +157,8 @@ void SdlServices::Relayout() {
 void SdlServices::SetPointer(int windowX, int windowY) {
   windowX_ = windowX;
   windowY_ = windowY;
-  const int dx = windowX - layout_.left;
-  const int dy = windowY - layout_.top;
-  // Floor division keeps the pixels just left of or above the picture outside it.
-  const int x = dx >= 0 ? dx / layout_.scale : -1;
-  const int y = dy >= 0 ? dy / layout_.scale : -1;
-  onPicture_ = x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
+  int x = -1, y = -1;
+  onPicture_ = layout_.ToScreen(windowX, windowY, x, y);
   pointerX_ = x;
   pointerY_ = y;
 }
@@ -203,10 +185,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
           guard.unlock();
           Relayout();
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          repaintAll_ = true;
-          GetScreen().MarkAllChanged();
-          break;
+        case SDL_WINDOWEVENT_EXPOSED: presenter_.RepaintAll(); break;
         default: break;
       }
       break;
@@ -251,82 +230,16 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
   }
 }
 
-template <int kBytes>
-void SdlServices::ConvertRow(int y, const std::uint8_t* row) {
-  const int scale = layout_.scale;
-  const int surfaceW = surface_->w;
-  const int surfaceH = surface_->h;
-  const int x0 = std::max(0, -layout_.left / scale);
-  const int x1 = std::min(kScreenWidth, (surfaceW - layout_.left + scale - 1) / scale);
-  if (x0 >= x1) return;
-  for (int sy = 0; sy < scale; ++sy) {
-    const int outY = layout_.top + y * scale + sy;
-    if (outY < 0 || outY >= surfaceH) continue;
-    auto* out = static_cast<std::uint8_t*>(surface_->pixels) + outY * surface_->pitch;
-    if (sy > 0 && layout_.top + y * scale >= 0) {
-      // Later copies of a scaled row are the first one again.
-      const auto* first = static_cast<std::uint8_t*>(surface_->pixels) +
-                          (layout_.top + y * scale) * surface_->pitch;
-      std::memcpy(out, first, static_cast<std::size_t>(surface_->pitch));
-      continue;
-    }
-    for (int x = x0; x < x1; ++x) {
-      const Uint32 colour = mapped_[row[x]];
-      for (int sx = 0; sx < scale; ++sx) {
-        const int outX = layout_.left + x * scale + sx;
-        if (outX < 0 || outX >= surfaceW) continue;
-        if constexpr (kBytes == 4) {
-          reinterpret_cast<Uint32*>(out)[outX] = colour;
-        } else {
-          std::memcpy(out + outX * kBytes, &colour, kBytes);
-        }
-      }
-    }
-  }
-}
-
 void SdlServices::Refresh() {
   if (!window_ || surface_ == nullptr) return;
-  if (shown_.empty()) shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   const bool mustLock = SDL_MUSTLOCK(surface_);
   if (mustLock && SDL_LockSurface(surface_) != 0) return;
-  rects_.clear();
-  const int bytes = surface_->format->BytesPerPixel;
-  const bool all = repaintAll_;
-  GetScreen().TakeChangedRows([&](int y, const std::uint8_t* row) {
-    std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    // Rows are marked changed far more often than they change (every unlock marks them all).
-    if (!all && std::memcmp(shown, row, kScreenWidth) == 0) return;
-    std::memcpy(shown, row, kScreenWidth);
-    switch (bytes) {
-      case 4: ConvertRow<4>(y, row); break;
-      case 3: ConvertRow<3>(y, row); break;
-      case 2: ConvertRow<2>(y, row); break;
-      default: ConvertRow<1>(y, row); break;
-    }
-    const int top = layout_.top + y * layout_.scale;
-    if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
-      rects_.back().h += layout_.scale;
-    } else {
-      rects_.push_back(SDL_Rect{layout_.left, top, kScreenWidth * layout_.scale, layout_.scale});
-    }
-  });
+  const bool presented = presenter_.Present(GetScreen());
   if (mustLock) SDL_UnlockSurface(surface_);
-  if (all && GetScreen().LockDepth() == 0) repaintAll_ = false;
-  if (all) {
-    SDL_UpdateWindowSurface(window_.get());
-    return;
-  }
-  // Clip the rectangles to the surface; a window smaller than the picture crops it.
-  std::vector<SDL_Rect> clipped;
-  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-  for (const auto& rect : rects_) {
-    SDL_Rect part;
-    if (SDL_IntersectRect(&rect, &whole, &part)) clipped.push_back(part);
-  }
-  if (!clipped.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_.get(), clipped.data(), static_cast<int>(clipped.size()));
-  }
+  if (!presented || presenter_.ChangedRects().empty()) return;
+  rects_.clear();
+  for (const auto& r : presenter_.ChangedRects()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
 }
 
 int SdlServices::Run(const std::function<int()>& program) {

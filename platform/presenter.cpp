@@ -1,0 +1,121 @@
+#include "platform/presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+Layout Layout::For(int windowWidth, int windowHeight) {
+  Layout layout;
+  layout.scale = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
+  layout.left = (windowWidth - kScreenWidth * layout.scale) / 2;
+  layout.top = (windowHeight - kScreenHeight * layout.scale) / 2;
+  return layout;
+}
+
+bool Layout::ToScreen(int windowX, int windowY, int& screenX, int& screenY) const {
+  const int dx = windowX - left;
+  const int dy = windowY - top;
+  // Pixels left of or above the picture must not round into it.
+  if (dx < 0 || dy < 0) return false;
+  screenX = dx / scale;
+  screenY = dy / scale;
+  return screenX < kScreenWidth && screenY < kScreenHeight;
+}
+
+void Presenter::Reset(const WindowPixels& window, const std::array<std::uint32_t, 256>& colours) {
+  window_ = window;
+  colours_ = colours;
+  layout_ = Layout::For(window.width, window.height);
+  shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  for (int y = 0; y < window.height; ++y) {
+    auto* out =
+        static_cast<std::uint8_t*>(window.pixels) + static_cast<std::ptrdiff_t>(y) * window.pitch;
+    for (int x = 0; x < window.width; ++x) {
+      std::memcpy(out + x * window.bytesPerPixel, &colours_[0],
+                  static_cast<std::size_t>(window.bytesPerPixel));
+    }
+  }
+  repaintAll_ = true;
+  ready_ = window.pixels != nullptr;
+}
+
+template <int kBytes>
+void Presenter::ConvertRow(int y, const std::uint8_t* row) {
+  const int scale = layout_.scale;
+  // Screen columns whose pixels land inside the window (a window smaller than the picture
+  // crops it).
+  const int x0 = layout_.left < 0 ? (-layout_.left) / scale : 0;
+  const int x1 = std::min(kScreenWidth, (window_.width - layout_.left + scale - 1) / scale);
+  auto* pixels = static_cast<std::uint8_t*>(window_.pixels);
+  int firstOut = -1;
+  for (int sy = 0; sy < scale; ++sy) {
+    const int outY = layout_.top + y * scale + sy;
+    if (outY < 0 || outY >= window_.height) continue;
+    std::uint8_t* out = pixels + static_cast<std::ptrdiff_t>(outY) * window_.pitch;
+    if (firstOut >= 0) {
+      // Later copies of a scaled row repeat the first.
+      std::memcpy(out, pixels + static_cast<std::ptrdiff_t>(firstOut) * window_.pitch,
+                  static_cast<std::size_t>(window_.width) * kBytes);
+      continue;
+    }
+    firstOut = outY;
+    if (scale == 1 && kBytes == 4 && x0 == 0 && layout_.left >= 0) {
+      auto* out32 = reinterpret_cast<std::uint32_t*>(out) + layout_.left;
+      for (int x = 0; x < x1; ++x) out32[x] = colours_[row[x]];
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t colour = colours_[row[x]];
+      for (int sx = 0; sx < scale; ++sx) {
+        const int outX = layout_.left + x * scale + sx;
+        if (outX < 0 || outX >= window_.width) continue;
+        std::memcpy(out + outX * kBytes, &colour, kBytes);
+      }
+    }
+  }
+}
+
+bool Presenter::Present(Screen& screen) {
+  rects_.clear();
+  converted_ = 0;
+  if (!ready_) return false;
+  const bool all = repaintAll_;
+  if (all) screen.MarkAllChanged();
+  bool locked = true;
+  screen.TakeChangedRows([&](int y, const std::uint8_t* row) {
+    locked = false;
+    std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    if (!all && std::memcmp(shown, row, kScreenWidth) == 0) return;
+    std::memcpy(shown, row, kScreenWidth);
+    switch (window_.bytesPerPixel) {
+      case 4: ConvertRow<4>(y, row); break;
+      case 3: ConvertRow<3>(y, row); break;
+      default: ConvertRow<2>(y, row); break;
+    }
+    ++converted_;
+    const int top = layout_.top + y * layout_.scale;
+    if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
+      rects_.back().h += layout_.scale;
+    } else {
+      rects_.push_back(PixelRect{layout_.left, top, kScreenWidth * layout_.scale, layout_.scale});
+    }
+  });
+  if (locked && screen.LockDepth() > 0) return false;
+  if (all) {
+    repaintAll_ = false;
+    rects_.assign(1, PixelRect{0, 0, window_.width, window_.height});
+    return true;
+  }
+  // Clip to the window.
+  std::vector<PixelRect> clipped;
+  for (const auto& r : rects_) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, window_.width), y1 = std::min(r.y + r.h, window_.height);
+    if (x0 < x1 && y0 < y1) clipped.push_back(PixelRect{x0, y0, x1 - x0, y1 - y0});
+  }
+  rects_ = std::move(clipped);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/draw.h"
+
+namespace {
+
+using platform::Layout;
+using platform::Presenter;
+using platform::Screen;
+
+// A 32-bit window buffer whose colour values are 1000 + the palette index.
+struct Window {
+  explicit Window(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {
+    for (int i = 0; i < 256; ++i) colours[i] = 1000u + static_cast<std::uint32_t>(i);
+  }
+  platform::WindowPixels View() { return {pixels.data(), width, height, width * 4, 4}; }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+  std::array<std::uint32_t, 256> colours{};
+};
+
+TEST(Layout, MapsWindowPixelsBackToTheScreen) {
+  const Layout layout = Layout::For(1300, 1000);  // scale 2, 10 columns and 20 rows of border
+  EXPECT_EQ(layout.scale, 2);
+  struct Case {
+    int wx, wy;
+    bool inside;
+    int sx, sy;
+  };
+  const Case cases[] = {{10, 20, true, 0, 0},        {11, 21, true, 0, 0},
+                        {9, 20, false, 0, 0},        {10, 19, false, 0, 0},
+                        {1289, 979, true, 639, 479}, {1290, 500, false, 0, 0},
+                        {500, 980, false, 0, 0}};
+  for (const auto& c : cases) {
+    int sx = -1, sy = -1;
+    EXPECT_EQ(layout.ToScreen(c.wx, c.wy, sx, sy), c.inside) << c.wx << "," << c.wy;
+    if (c.inside) {
+      EXPECT_EQ(sx, c.sx);
+      EXPECT_EQ(sy, c.sy);
+    }
+  }
+  EXPECT_EQ(Layout::For(640, 480).scale, 1);
+  EXPECT_EQ(Layout::For(1279, 2000).scale, 1);
+  EXPECT_EQ(Layout::For(300, 200).scale, 1);  // too small: cropped, never scale 0
+}
+
+TEST(Presenter, ConvertsOnlyRowsWhoseContentChanged) {
+  Screen screen;
+  Window window(640, 480);
+  Presenter presenter;
+  presenter.Reset(window.View(), window.colours);
+  platform::DrawPixel(screen, 5, 7, 9);
+  ASSERT_TRUE(presenter.Present(screen));
+  EXPECT_EQ(presenter.ConvertedRows(), 480);  // the first picture is drawn whole
+  EXPECT_EQ(window.At(5, 7), 1009u);
+  EXPECT_EQ(window.At(6, 7), 1000u);
+
+  // Every row marked (an unlock) but none different: nothing converted, nothing to upload.
+  screen.MarkAllChanged();
+  ASSERT_TRUE(presenter.Present(screen));
+  EXPECT_EQ(presenter.ConvertedRows(), 0);
+  EXPECT_TRUE(presenter.ChangedRects().empty());
+
+  platform::DrawFilledBox(screen, {0, 100}, {639, 102}, 4);
+  platform::DrawPixel(screen, 0, 300, 4);
+  ASSERT_TRUE(presenter.Present(screen));
+  EXPECT_EQ(presenter.ConvertedRows(), 4);
+  ASSERT_EQ(presenter.ChangedRects().size(), 2u);
+  EXPECT_EQ(presenter.ChangedRects()[0].y, 100);
+  EXPECT_EQ(presenter.ChangedRects()[0].h, 3);
+  EXPECT_EQ(presenter.ChangedRects()[1].y, 300);
+  EXPECT_EQ(window.At(639, 102), 1004u);
+}
+
+TEST(Presenter, WaitsWhileTheScreenIsLocked) {
+  Screen screen;
+  Window window(640, 480);
+  Presenter presenter;
+  presenter.Reset(window.View(), window.colours);
+  screen.Lock();
+  platform::DrawPixel(screen, 1, 1, 9);
+  EXPECT_FALSE(presenter.Present(screen));
+  EXPECT_EQ(window.At(1, 1), 1000u);
+  screen.Unlock();
+  EXPECT_TRUE(presenter.Present(screen));
+  EXPECT_EQ(window.At(1, 1), 1009u);
+}
+
+TEST(Presenter, ScalesByWholeMultiplesAndLetterboxes) {
+  Screen screen;
+  platform::DrawPixel(screen, 0, 0, 9);
+  platform::DrawPixel(screen, 639, 479, 12);
+  Window window(1300, 1000);
+  std::fill(window.pixels.begin(), window.pixels.end(), 7u);
+  Presenter presenter;
+  presenter.Reset(window.View(), window.colours);
+  ASSERT_TRUE(presenter.Present(screen));
+  EXPECT_EQ(window.At(0, 0), 1000u);  // border cleared to colour 0
+  EXPECT_EQ(window.At(10, 20), 1009u);
+  EXPECT_EQ(window.At(11, 21), 1009u);
+  EXPECT_EQ(window.At(12, 20), 1000u);
+  EXPECT_EQ(window.At(1289, 979), 1012u);
+  EXPECT_EQ(window.At(1290, 979), 1000u);
+}
+
+TEST(Presenter, ASmallerWindowIsCroppedSafely) {
+  Screen screen;
+  platform::DrawPixel(screen, 160, 120, 9);
+  Window window(320, 240);
+  Presenter presenter;
+  presenter.Reset(window.View(), window.colours);
+  ASSERT_TRUE(presenter.Present(screen));
+  // The picture is centred: its pixel (160, 120) lands on the window's (0, 0).
+  EXPECT_EQ(window.At(0, 0), 1009u);
+  platform::DrawPixel(screen, 161, 121, 4);
+  ASSERT_TRUE(presenter.Present(screen));
+  ASSERT_EQ(presenter.ChangedRects().size(), 1u);
+  EXPECT_EQ(presenter.ChangedRects()[0].x, 0);
+  EXPECT_EQ(presenter.ChangedRects()[0].w, 320);
+  EXPECT_EQ(window.At(1, 1), 1004u);
+}
+
+}  // namespace
