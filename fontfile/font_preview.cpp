@@ -34,16 +34,12 @@ void FontPreview(platform::Target& target, int x, int y, int w, int h, int origi
   auto image = platform::CreateImage(w, h);
   if (!image) return;
   platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
-  const std::string path = directory + name;
-  if (!name.empty() && platform::CanOpenForReading(path)) {
-    // A file of any other length cannot be valid, so it is never read: a file of gigabytes
-    // costs as little as a missing one.
-    const auto length = platform::FileLength(path);
-    if (length && IsValidLength(*length)) {
-      const auto data = platform::ReadWholeFile(path, *length);
-      if (data && CheckFontFile(data->data(), data->size()) != FontKind::kInvalid) {
-        DrawFontGlyphs(*image, data->data(), data->size());
-      }
+  // Only a regular file of a valid length can be a font, so nothing else is even opened: a file
+  // of gigabytes, a FIFO or a device costs one stat.
+  if (!name.empty()) {
+    const auto data = platform::ReadWholeFile(directory + name, IsValidLength);
+    if (data && CheckFontFile(data->data(), data->size()) != FontKind::kInvalid) {
+      DrawFontGlyphs(*image, data->data(), data->size());
     }
   }
   platform::Blit(target, x, y, *image);

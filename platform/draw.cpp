@@ -153,6 +153,12 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
   const int y0 = std::max(std::min(a.y, b.y), 0);
   const int y1 = std::min(std::max(a.y, b.y), target.Height() - 1);
   WriteScope scope(target);
+  if (y0 <= y1 && std::min(a.x, b.x) <= 0 && std::max(a.x, b.x) >= target.Width() - 1) {
+    // Whole rows lie next to each other: one fill does them all.
+    std::memset(target.Row(y0), colour, static_cast<std::size_t>(y1 - y0 + 1) * target.Width());
+    scope.Touch(y0, y1);
+    return;
+  }
   for (int y = y0; y <= y1; ++y) HorizontalRun(target, scope, a.x, b.x, y, colour);
 }
 

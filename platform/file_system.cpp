@@ -12,17 +12,15 @@
 namespace platform {
 namespace {
 
-bool IsRegular(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // A descriptor of a regular file, opened without blocking (a FIFO swapped in after the stat
 // would otherwise hang the open); closes itself.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path) {
-    if (!IsRegular(path)) return;
+  explicit ReadOnlyFile(const std::string& path,
+                        const std::function<bool(std::uint64_t)>& acceptLength = nullptr) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return;
+    if (acceptLength && !acceptLength(static_cast<std::uint64_t>(before.st_size))) return;
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) return;
     struct stat info {};
@@ -43,7 +41,7 @@ class ReadOnlyFile {
   std::uint64_t Length() const { return length_; }
 
   // Reads up to count bytes into buffer; returns how many arrived before the end, or none on
-  // an error.
+  // an error. A short read of a regular file means its end, so no read is spent to see 0.
   std::optional<std::size_t> Read(std::uint8_t* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
@@ -54,6 +52,7 @@ class ReadOnlyFile {
       }
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
+      if (done < count) break;
     }
     return done;
   }
@@ -97,15 +96,17 @@ std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
   return buffer;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::uint64_t expectedLength) {
-  ReadOnlyFile file(path);
-  if (!file.IsOpen() || file.Length() != expectedLength) return std::nullopt;
-  // One byte more than expected tells a file that grew since its length was taken.
-  auto buffer = Buffer(expectedLength + 1);
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(
+    const std::string& path, const std::function<bool(std::uint64_t)>& acceptLength) {
+  ReadOnlyFile file(path, acceptLength);
+  if (!file.IsOpen() || !acceptLength(file.Length())) return std::nullopt;
+  const std::uint64_t length = file.Length();
+  // Asking for one byte more than the length tells a file that grew: a regular file returns
+  // fewer bytes than asked only at its end, so one read usually settles it.
+  auto buffer = Buffer(length + 1);
   if (!buffer) return std::nullopt;
   const auto got = file.Read(buffer->data(), buffer->size());
-  if (!got || *got != expectedLength) return std::nullopt;
+  if (!got || *got != length) return std::nullopt;
   buffer->resize(*got);
   return buffer;
 }

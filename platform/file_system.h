@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +21,11 @@ std::optional<std::uint64_t> FileLength(const std::string& path);
 std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
                                                        std::uint64_t maxBytes);
 
-// The whole regular file at path when it holds exactly expectedLength bytes; none otherwise
-// (missing, unreadable, not regular, or of another length by the time it is read).
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::uint64_t expectedLength);
+// The whole regular file at path when acceptLength accepts its length; none otherwise (missing,
+// unreadable, not regular, a length refused, or a length that changed while it was read). A
+// refused length costs one stat: the file is not even opened.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(
+    const std::string& path, const std::function<bool(std::uint64_t)>& acceptLength);
 
 // Which kinds of entry a listing may yield besides plain files.
 enum FileAttribute : unsigned {

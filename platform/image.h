@@ -39,8 +39,10 @@ class Target {
   Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
 
  protected:
-  Target(int width, int height, std::uint8_t* pixels)
-      : width_(width), height_(height), pixels_(pixels) {}
+  // A guarded target (the screen) is told about every write through BeginWrite and EndWrite;
+  // images are not, which keeps small primitives on images free of calls.
+  Target(int width, int height, std::uint8_t* pixels, bool guarded = false)
+      : width_(width), height_(height), pixels_(pixels), guarded_(guarded) {}
 
   // Every primitive brackets its writes with these; rows firstRow..lastRow were touched
   // (none when firstRow > lastRow). The screen uses them to guard and mark its rows.
@@ -55,13 +57,18 @@ class Target {
   int width_;
   int height_;
   std::uint8_t* pixels_;
+  bool guarded_;
 };
 
 // Brackets one primitive's writes to a target; records the rows it touched.
 class WriteScope {
  public:
-  explicit WriteScope(Target& target) : target_(target) { target_.BeginWrite(); }
-  ~WriteScope() { target_.EndWrite(firstRow_, lastRow_); }
+  explicit WriteScope(Target& target) : target_(target) {
+    if (target_.guarded_) target_.BeginWrite();
+  }
+  ~WriteScope() {
+    if (target_.guarded_) target_.EndWrite(firstRow_, lastRow_);
+  }
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
 
@@ -103,7 +110,7 @@ struct ScreenPixels {
 
 class Screen final : private detail::ScreenPixels, public Target {
  public:
-  Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data()) {}
+  Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data(), true) {}
 
   void Lock();
   void Unlock();

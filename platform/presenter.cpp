@@ -61,8 +61,11 @@ void Presenter::ConvertRow(int y, const std::uint8_t* row) {
     }
     firstOut = outY;
     if (scale == 1 && kBytes == 4 && x0 == 0 && layout_.left >= 0) {
-      auto* out32 = reinterpret_cast<std::uint32_t*>(out) + layout_.left;
-      for (int x = 0; x < x1; ++x) out32[x] = colours_[row[x]];
+      // The common case, kept free of aliasing doubts so that it compiles to a tight loop.
+      const std::uint32_t* __restrict colours = colours_.data();
+      const std::uint8_t* __restrict in = row;
+      std::uint32_t* __restrict out32 = reinterpret_cast<std::uint32_t*>(out) + layout_.left;
+      for (int x = 0; x < x1; ++x) out32[x] = colours[in[x]];
       continue;
     }
     for (int x = x0; x < x1; ++x) {

@@ -256,7 +256,8 @@ int SdlServices::Run(const std::function<int()>& program) {
   auto nextRefresh = std::chrono::steady_clock::now() + kRefreshPeriod;
   while (!programDone_) {
     const auto now = std::chrono::steady_clock::now();
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextRefresh - now);
+    // Rounded up: a wait cut short of the refresh time would only wake the loop twice a tick.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRefresh - now);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(1, wait.count())))) {
       HandleEvent(event);

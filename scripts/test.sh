@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  libgtest-dev libx11-dev xvfb xdotool imagemagick clang-format
+  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool imagemagick clang-format
 jobs=$(nproc)
 
 echo "== format"

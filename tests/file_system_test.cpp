@@ -81,9 +81,13 @@ TEST_F(SpecialFiles, OnlyRegularFilesOpenAndNothingBlocks) {
 
 TEST_F(SpecialFiles, ReadersHonourTheirLengths) {
   EXPECT_EQ(*platform::ReadFileStart(dir_ / "plain", 2), (std::vector<std::uint8_t>{1, 2}));
-  EXPECT_EQ(*platform::ReadWholeFile(dir_ / "plain", 3), (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(platform::ReadWholeFile(dir_ / "plain", 2).has_value());
-  EXPECT_FALSE(platform::ReadWholeFile(dir_ / "plain", 4).has_value());
+  auto is = [](std::uint64_t want) { return [want](std::uint64_t n) { return n == want; }; };
+  EXPECT_EQ(*platform::ReadWholeFile(dir_ / "plain", is(3)), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(platform::ReadWholeFile(dir_ / "plain", is(2)).has_value());
+  for (const char* special : {"fifo", "zero", "folder.fnt", "loop-a", "dangling"}) {
+    EXPECT_FALSE(platform::ReadWholeFile(dir_ / special, [](std::uint64_t) { return true; }))
+        << special;
+  }
 }
 
 TEST(DirectoryListing, MissingOrEmptyDirectoryYieldsNothing) {

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks and prints each figure beside its floor, as medians of five
+# repetitions measured in this one run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
+  libgtest-dev libbenchmark-dev libx11-dev python3
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --target fontpeek_bench >/dev/null
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$root/build/bench/fontpeek_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+python3 - "$out" <<'PY'
+import json, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name", "median") != "median":
+        continue
+    name = b.get("run_name", b["name"]).split("/iterations")[0]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+    runs[name] = dict(b, ns=b["cpu_time"] * scale)
+def per_frame(name):
+    b = runs[name]
+    return b["frame_ns"] * 1e9 if "frame_ns" in b else b["ns"]
+rows = [
+    ("main-loop frame (no sleep)", "MainFrame", "memset of the screen", "MainFrameFloor", 2.0),
+    ("dialog frame (no sleep), preview unchanged", "DialogFrame", "memset+memcpy of its bytes", "DialogFrameFloor", 3.0),
+    ("preview redraw of an 8x16 file", "PreviewRedraw", "one plain read of the file", "PreviewRedrawFloor", 3.0),
+    ("refresh, whole screen changed", "RefreshChanged", "palette conversion of 480 rows", "RefreshChangedFloor", 1.5),
+]
+print(f"{'figure':46} {'time':>10}  {'floor':34} {'time':>10} {'ratio':>6} {'target':>7}")
+for label, name, floor_label, floor, target in rows:
+    a, f = per_frame(name), per_frame(floor)
+    verdict = "ok" if a / f <= target else "MISSED"
+    print(f"{label:46} {a/1000:8.2f}us  {floor_label:34} {f/1000:8.2f}us {a/f:6.2f} {'<=' + str(target):>7} {verdict}")
+u = runs["RefreshUnchanged"]
+print(f"refresh, screen unchanged: {u['ns']/1000:.2f}us, rows converted {int(u['rows'])}, rectangles uploaded {int(u['rects'])}")
+for loop in ("main", "dialog"):
+    print(f"{loop} loop with its 1 ms sleep: {runs['LoopRate/' + loop]['fps']:.0f} frames per second")
+PY
