@@ -103,9 +103,9 @@ void DialogFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(dialog::FileDialog(kOpen, kOpen));
   }
   state.SetIterationTime(0);
-  state.counters["frame_ns"] =
-      benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+  state.counters["frame_ns"] = benchmark::Counter(
+      static_cast<double>(kFrames),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DialogFrame)->Unit(benchmark::kMillisecond);
 
@@ -137,9 +137,9 @@ void DialogFrameFloor(benchmark::State& state) {
       benchmark::ClobberMemory();
     }
   }
-  state.counters["frame_ns"] =
-      benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+  state.counters["frame_ns"] = benchmark::Counter(
+      static_cast<double>(kFrames),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DialogFrameFloor)->Unit(benchmark::kMillisecond);
 

@@ -112,8 +112,11 @@ std::vector<KeyCode> TextToCodes(std::string_view utf8) {
     const std::uint32_t codePoint = NextCodePoint(utf8, i);
     // Control characters never come as text; a stray one would be a key of its own meaning.
     if (codePoint < 0x20 || codePoint == 0x7F) continue;
+    // Codes below 32 show symbols too (U+2190 "←" is 27), but as keys they are Escape, Enter and
+    // the rest: a typed symbol must never arrive as one of them.
     const auto code = UnicodeToCodePage(CodePage::k437, codePoint);
-    codes.emplace_back(1, code ? static_cast<char>(*code) : '?');
+    const bool printable = code && *code >= 0x20 && *code != 0x7F;
+    codes.emplace_back(1, printable ? static_cast<char>(*code) : '?');
   }
   return codes;
 }

@@ -3,6 +3,8 @@
 // meet only in the screen (behind its mutex), the key queue and the pointer state below.
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -276,6 +278,16 @@ int SdlServices::Run(const std::function<int()>& program) {
   return status;
 }
 
+// Xlib's own handler for a lost display calls exit() from the window's thread while the
+// program's thread runs on; ending here, at once and with one line, is defined and prompt.
+int OnDisplayLost(Display*) {
+  static const char kMessage[] = "fontpeek: lost the connection to the display\n";
+  if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+    // Nothing more can be said.
+  }
+  ::_exit(1);
+}
+
 }  // namespace
 
 int RunInWindow(const std::string& title, const std::function<int()>& program) {
@@ -284,10 +296,14 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   // Without this SDL backs the window surface with a renderer: ten times the memory and CPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A font viewer has no business keeping the screen saver away (SDL's default is to).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
     return 1;
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
   int status;
   {
     SdlServices services(title);

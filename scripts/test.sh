@@ -5,16 +5,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool imagemagick clang-format
+  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool imagemagick clang-format \
+  clang libclang-rt-14-dev libfuzzer-14-dev strace x11-apps
 jobs=$(nproc)
 
 echo "== format"
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
-build() {  # build DIR EXTRA-FLAGS [TARGET...]
+build() {  # build DIR EXTRA-FLAGS [TARGET...]; more cmake options in $OPTIONS
   local dir=$1 flags=$2
   shift 2
-  cmake -S "$root" -B "$root/$dir" -G Ninja -DFONTPEEK_WERROR=ON \
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DFONTPEEK_WERROR=ON ${OPTIONS:-} \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   cmake --build "$root/$dir" -j "$jobs" "$@"
 }
@@ -34,3 +36,8 @@ echo "== thread sanitizer"
 build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" --target platform_thread_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
   -R '^Threads\.'
+
+echo "== fuzz targets, a short fixed run each"
+CXX=clang++ OPTIONS="-DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF" build build-fuzz \
+  "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+ctest --test-dir "$root/build-fuzz" --output-on-failure -j "$jobs" -R '^fuzz_'

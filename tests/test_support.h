@@ -79,11 +79,10 @@ class WorkingDirectory {
 // A font file: tag, data length field, then data.
 inline std::vector<std::uint8_t> FontFileBytes(int tag, std::uint32_t lengthField,
                                                const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> bytes = {
-      static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(lengthField),
-      static_cast<std::uint8_t>(lengthField >> 8), static_cast<std::uint8_t>(lengthField >> 16),
-      static_cast<std::uint8_t>(lengthField >> 24)};
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::vector<std::uint8_t> bytes(5 + data.size());
+  bytes[0] = static_cast<std::uint8_t>(tag);
+  for (int i = 0; i < 4; ++i) bytes[1 + i] = static_cast<std::uint8_t>(lengthField >> (8 * i));
+  std::copy(data.begin(), data.end(), bytes.begin() + 5);
   return bytes;
 }
 

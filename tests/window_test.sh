@@ -5,58 +5,11 @@
 #   window_test.sh FONTPEEK X11_CLOSE SOURCE_DIR
 set -u
 fontpeek=$(realpath "$1") x11close=$(realpath "$2") source=$(realpath "$3")
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  cat "$work/err.txt" 2>/dev/null
-  exit 1
-}
-
-# A display number nobody uses.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
-
-cp "$source/font16rus" "$work/" && cp -r "$source/fonts" "$work/"
-(cd "$work" && exec "$fontpeek" >"$work/out.txt" 2>"$work/err.txt") &
-app_pid=$!
-
-wid=
-for _ in $(seq 200); do
-  wid=$(xdotool search --name '^fontpeek$' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window titled fontpeek appeared"
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
+start_app "$source" "$fontpeek"
 [ "$(xdotool getwindowname "$wid")" = fontpeek ] || fail "title is not fontpeek"
-xdotool windowfocus --sync "$wid" 2>/dev/null
 
-# pixel X Y: the window's colour there as "r,g,b"
-pixel() {
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
-}
-# expect_pixel X Y RGB WHAT: waits up to a second for the refresh to show it
-expect_pixel() {
-  local got
-  for _ in $(seq 20); do
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] && return 0
-    sleep 0.05
-  done
-  fail "$4: pixel ($1,$2) is $got, not $3"
-}
 cyan=0,170,170 black=0,0,0
 
 xdotool mousemove --window "$wid" 30 10
@@ -95,11 +48,7 @@ sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
 
 xdotool key Escape
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "Escape did not end the program"
-wait "$app_pid"
-status=$?
-app_pid=
+wait_exit 5
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ -s "$work/out.txt" ] && fail "stdout not empty: $(cat "$work/out.txt")"
 [ -s "$work/err.txt" ] && fail "stderr not empty: $(cat "$work/err.txt")"
