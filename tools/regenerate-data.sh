@@ -1,36 +1,41 @@
 #!/usr/bin/env bash
 # Rebuilds font16rus, fonts/ and the built-in glyph table from Debian's console-setup fonts
-# (package console-setup-linux, public domain). Run from anywhere; needs a built fontgen.
+# (package console-setup-linux, public domain) with fontpeek-import. Needs a built
+# fontpeek-import (build/fontpeek-import, or IMPORT=path).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-gen=${FONTGEN:-$root/build/fontgen}
+import=${IMPORT:-$root/build/fontpeek-import}
 src=/usr/share/consolefonts
-[ -x "$gen" ] || { echo "build fontgen first: cmake --build build --target fontgen" >&2; exit 1; }
+[ -x "$import" ] || { echo "build it first: cmake --build build --target fontpeek-import" >&2; exit 1; }
 [ -d "$src" ] || { echo "missing $src: apt-get install console-setup-linux" >&2; exit 1; }
 
-make() {  # make PAGE HEIGHT --out|--table FILE SOURCE...
-  local page=$1 height=$2 flag=$3 out=$4
+# make PAGE HEIGHT OUTPUT-DIR NAME [--c-table] SOURCE...: the first source is converted; the
+# others, then the rest of the VGA family, fill the codes it lacks.
+make() {
+  local page=$1 height=$2 dir=$3 name=$4
   shift 4
-  local args=()
-  # The named fonts come first; the rest of the VGA family fills what they lack.
-  local fallback=(Uni2 Uni1 Lat15 Lat2 Lat7 Lat38 FullGreek FullCyrSlav Vietnamese Arabic)
-  for s in "$@"; do args+=("$src/$s.psf.gz"); done
-  for f in "${fallback[@]}"; do
-    [ -f "$src/$f-VGA$height.psf.gz" ] && args+=("$src/$f-VGA$height.psf.gz")
+  local extra=()
+  if [ "$1" = --c-table ]; then extra+=(--c-table); shift; fi
+  local main=$src/$1.psf.gz
+  shift
+  for s in "$@"; do extra+=(--fill "$src/$s.psf.gz"); done
+  for f in Uni2 Uni1 Lat15 Lat2 Lat7 Lat38 FullGreek FullCyrSlav Vietnamese Arabic; do
+    [ -f "$src/$f-VGA$height.psf.gz" ] && extra+=(--fill "$src/$f-VGA$height.psf.gz")
   done
-  "$gen" --codepage "$page" --height "$height" "$flag" "$out" "${args[@]}"
+  out=$("$import" --force --codepage "$page" --name "$name" "${extra[@]}" "$main" -o "$dir")
+  echo "$out"
+  case $out in *"without a glyph"*) echo "some codes have no glyph: add one by hand" >&2; exit 1 ;; esac
 }
 
-make 437 16 --table "$root/platform/builtin_font.inc" Uni2-VGA16 Lat15-VGA16 FullGreek-VGA16
-make 1251 16 --out "$root/font16rus" FullCyrSlav-VGA16 Uni2-VGA16
+make 437 16 "$root/platform" builtin_font.inc --c-table Uni2-VGA16 Lat15-VGA16 FullGreek-VGA16
+make 1251 16 "$root" font16rus FullCyrSlav-VGA16 Uni2-VGA16
 mkdir -p "$root/fonts"
-make 437 14 --out "$root/fonts/cp437-8x14.fnt" Uni2-VGA14 Lat15-VGA14 FullGreek-VGA14
-make 437 16 --out "$root/fonts/cp437-8x16.fnt" Uni2-VGA16 Lat15-VGA16 FullGreek-VGA16
-make 850 8 --out "$root/fonts/cp850-8x8.fnt" Uni2-VGA8 Lat15-VGA8
-make 866 8 --out "$root/fonts/cp866-8x8.fnt" FullCyrSlav-VGA8 Uni2-VGA8
-make 866 16 --out "$root/fonts/cp866-8x16.fnt" FullCyrSlav-VGA16 Uni2-VGA16
-make 1251 14 --out "$root/fonts/cp1251-8x14.fnt" FullCyrSlav-VGA14 Uni2-VGA14 Uni2-Fixed14
-make 1253 16 --out "$root/fonts/cp1253-8x16.fnt" FullGreek-VGA16 Uni2-VGA16
-make koi8-r 16 --out "$root/fonts/koi8-r-8x16.fnt" CyrKoi-VGA16 FullCyrSlav-VGA16 Uni2-VGA16
-make 1251 16 --out "$root/fonts/terminus-1251-8x16.fnt" CyrSlav-Terminus16 FullCyrSlav-Terminus16 Uni2-Terminus16 FullCyrSlav-VGA16
-echo "regenerated font16rus, fonts/ and platform/builtin_font.inc"
+make 437 14 "$root/fonts" cp437-8x14.fnt Uni2-VGA14 Lat15-VGA14 FullGreek-VGA14
+make 437 16 "$root/fonts" cp437-8x16.fnt Uni2-VGA16 Lat15-VGA16 FullGreek-VGA16
+make 850 8 "$root/fonts" cp850-8x8.fnt Uni2-VGA8 Lat15-VGA8
+make 866 8 "$root/fonts" cp866-8x8.fnt FullCyrSlav-VGA8 Uni2-VGA8
+make 866 16 "$root/fonts" cp866-8x16.fnt FullCyrSlav-VGA16 Uni2-VGA16
+make 1251 14 "$root/fonts" cp1251-8x14.fnt FullCyrSlav-VGA14 Uni2-VGA14 Uni2-Fixed14
+make 1253 16 "$root/fonts" cp1253-8x16.fnt FullGreek-VGA16 Uni2-VGA16
+make koi8-r 16 "$root/fonts" koi8-r-8x16.fnt CyrKoi-VGA16 FullCyrSlav-VGA16 Uni2-VGA16
+make 1251 16 "$root/fonts" terminus-1251-8x16.fnt CyrSlav-Terminus16 FullCyrSlav-Terminus16 Uni2-Terminus16 FullCyrSlav-VGA16
