@@ -1,0 +1,298 @@
+// fontpeek-import on real fonts: Debian's console-setup PSF fonts converted to every code page
+// and checked glyph by glyph against their own Unicode tables (read here independently), raw
+// tables and a BDF made from them, and the table of what it refuses.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "fontfile/font_file.h"
+#include "test_support.h"
+#include "tools/import/font_import.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fontimport::ReadFont;
+using testing_support::TempDir;
+
+const char* kConsoleFonts = "/usr/share/consolefonts";
+
+// A PSF1 font read the simple way: rows as stored (leftmost pixel in the high bit) and its
+// Unicode table as code point -> first glyph.
+struct Psf1 {
+  int height = 0;
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  std::map<std::uint32_t, std::size_t> first;
+  std::vector<std::uint8_t> bytes;
+};
+
+Psf1 LoadPsf1(const std::string& path) {
+  Psf1 font;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (f == nullptr) return font;
+  std::uint8_t chunk[4096];
+  int got;
+  while ((got = gzread(f, chunk, sizeof chunk)) > 0)
+    font.bytes.insert(font.bytes.end(), chunk, chunk + got);
+  gzclose(f);
+  const auto& d = font.bytes;
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) return font;
+  const std::size_t count = (d[2] & 1) ? 512 : 256;
+  font.height = d[3];
+  for (std::size_t g = 0; g < count; ++g) {
+    font.glyphs.emplace_back(d.begin() + 4 + g * font.height,
+                             d.begin() + 4 + (g + 1) * font.height);
+  }
+  std::size_t at = 4 + count * font.height, glyph = 0;
+  bool sequence = false;
+  while (glyph < count && at + 1 < d.size()) {
+    const std::uint32_t u = d[at] | d[at + 1] << 8;
+    at += 2;
+    if (u == 0xFFFF) {
+      ++glyph, sequence = false;
+    } else if (u == 0xFFFE) {
+      sequence = true;
+    } else if (!sequence) {
+      font.first.emplace(u, glyph);
+    }
+  }
+  return font;
+}
+
+std::uint8_t Reverse(std::uint8_t b) {
+  std::uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
+  return r;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kConsoleFonts)) GTEST_SKIP() << "console-setup-linux is not installed";
+  }
+};
+
+TEST_F(ImportTest, PsfIsRemappedGlyphByGlyphToEveryCodePage) {
+  for (const char* name : {"FullCyrSlav-VGA16", "Uni2-VGA14", "Uni2-VGA8", "CyrKoi-VGA16"}) {
+    const std::string path = std::string(kConsoleFonts) + "/" + name + ".psf.gz";
+    const Psf1 reference = LoadPsf1(path);
+    ASSERT_GT(reference.height, 0) << name;
+    const auto read = fontimport::ReadFontFile(path);
+    ASSERT_TRUE(read.font) << name << ": " << read.error;
+    for (const char* pageName : {"437", "850", "866", "1251", "1253", "koi8-r"}) {
+      const auto page = *platform::CodePageByName(pageName);
+      const auto converted = fontimport::Convert(*read.font, page);
+      ASSERT_EQ(converted.glyphTable.size(), 256u * reference.height);
+      int missing = 0;
+      for (int code = 0; code < 256; ++code) {
+        const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+        const auto found = reference.first.find(cp);
+        for (int r = 0; r < reference.height; ++r) {
+          const std::uint8_t got = converted.glyphTable[code * reference.height + r];
+          if (cp != 0 && found != reference.first.end()) {
+            ASSERT_EQ(got, Reverse(reference.glyphs[found->second][r]))
+                << name << " page " << pageName << " code " << code << " row " << r;
+          }
+        }
+        // Only aliases and hand-drawn glyphs may stand in for characters the font lacks.
+        if (cp != 0 && found == reference.first.end()) ++missing;
+      }
+      EXPECT_LE(converted.missing, missing) << name << " " << pageName;
+    }
+  }
+}
+
+TEST_F(ImportTest, ARawTableIsTheSameGlyphsInTheOtherBitOrder) {
+  const Psf1 reference = LoadPsf1(std::string(kConsoleFonts) + "/Uni2-VGA16.psf.gz");
+  std::vector<std::uint8_t> raw;
+  for (int g = 0; g < 256; ++g)
+    raw.insert(raw.end(), reference.glyphs[g].begin(), reference.glyphs[g].end());
+  const auto read = ReadFont(raw);
+  ASSERT_TRUE(read.font) << read.error;
+  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k1251);
+  EXPECT_FALSE(converted.remapped);  // a raw table names no characters: kept in order
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    ASSERT_EQ(converted.glyphTable[i], Reverse(raw[i])) << i;
+  }
+  const auto file = fontimport::FontFileBytes(converted.glyphTable);
+  EXPECT_EQ(fontfile::CheckFontFile(file.data(), file.size()), fontfile::FontKind::k8x16);
+}
+
+TEST_F(ImportTest, ABdfMadeFromAPsfConvertsToTheSameTable) {
+  const std::string path = std::string(kConsoleFonts) + "/FullCyrSlav-VGA14.psf.gz";
+  const Psf1 reference = LoadPsf1(path);
+  // Where a glyph's first column is empty the BDF gives it a 7-wide box one column in, so that
+  // BBX placement is exercised.
+  std::string bdf =
+      "STARTFONT 2.1\nFONT test\nSIZE 14 75 75\nFONTBOUNDINGBOX 8 14 0 -3\n"
+      "STARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+      "ENDPROPERTIES\nCHARS " +
+      std::to_string(reference.first.size()) + "\n";
+  char hex[8];
+  for (const auto& [cp, glyph] : reference.first) {
+    const auto& rows = reference.glyphs[glyph];
+    bool firstColumnEmpty = true;
+    for (auto row : rows) firstColumnEmpty = firstColumnEmpty && (row & 0x80) == 0;
+    bdf += "STARTCHAR u" + std::to_string(cp) + "\nENCODING " + std::to_string(cp) + "\n";
+    bdf += firstColumnEmpty ? "BBX 7 14 1 -3\nBITMAP\n" : "BBX 8 14 0 -3\nBITMAP\n";
+    for (auto row : rows) {
+      std::snprintf(hex, sizeof hex, "%02X\n", firstColumnEmpty ? (row << 1) & 0xFF : row);
+      bdf += hex;
+    }
+    bdf += "ENDCHAR\n";
+  }
+  bdf += "ENDFONT\n";
+  const auto fromBdf = ReadFont(Bytes(bdf));
+  ASSERT_TRUE(fromBdf.font) << fromBdf.error;
+  const auto fromPsf = fontimport::ReadFontFile(path);
+  ASSERT_TRUE(fromPsf.font);
+  for (auto page : {platform::CodePage::k1251, platform::CodePage::k866}) {
+    EXPECT_EQ(fontimport::Convert(*fromBdf.font, page).glyphTable,
+              fontimport::Convert(*fromPsf.font, page).glyphTable);
+  }
+}
+
+TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
+  auto psf1 = [](int mode, int height, std::size_t dataBytes) {
+    std::vector<std::uint8_t> d = {0x36, 0x04, static_cast<std::uint8_t>(mode),
+                                   static_cast<std::uint8_t>(height)};
+    d.resize(4 + dataBytes, 0);
+    return d;
+  };
+  auto psf2 = [](std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> d(32 + 256 * height * ((width + 7) / 8), 0);
+    const std::uint32_t header[8] = {0x864AB572u, 0,    32, 0, 256, height * ((width + 7) / 8),
+                                     height,      width};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", {}, "empty"},
+      {"text", Bytes("hello, world"), "not a raw glyph table"},
+      {"raw of another size", std::vector<std::uint8_t>(3000, 0), "not a raw glyph table"},
+      {"PSF1 12 rows high", psf1(0, 12, 256 * 12), "12 rows high"},
+      {"PSF1 truncated", psf1(0, 16, 1000), "truncated glyph data"},
+      {"PSF1 Unicode table missing", psf1(2, 8, 256 * 8), "truncated Unicode table"},
+      {"PSF2 9 pixels wide", psf2(9, 16), "9 pixels wide"},
+      {"PSF2 huge", psf2(8, 4000), "glyphs of 8x4000"},
+      {"BDF 9 wide", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 9 16 0 -4\n"), "9 pixels wide"},
+      {"BDF 12 high", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 12 0 -4\n"), "12 rows high"},
+      {"BDF glyph outside its cell",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 4 4 6 0\n"
+             "BITMAP\nF0\nF0\nF0\nF0\nENDCHAR\n"),
+       "does not fit"},
+      {"BDF without glyphs", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nENDFONT\n"),
+       "no glyphs"},
+      {"BDF truncated bitmap",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 8 0 0\n"
+             "BITMAP\nFF\n"),
+       "truncated BITMAP"},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadFont(c.bytes);
+    EXPECT_FALSE(read.font) << c.name;
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+  }
+}
+
+TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
+  std::string error;
+  // 17 MiB of zeros compress to a few KiB; decompressed they are over the limit.
+  std::vector<std::uint8_t> zeros(17 << 20, 0);
+  uLongf size = compressBound(static_cast<uLong>(zeros.size())) + 32;
+  std::vector<std::uint8_t> packed(size);
+  z_stream s{};
+  deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = zeros.data();
+  s.avail_in = static_cast<uInt>(zeros.size());
+  s.next_out = packed.data();
+  s.avail_out = static_cast<uInt>(packed.size());
+  ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  EXPECT_FALSE(fontimport::Decompress(packed, error));
+  EXPECT_NE(error.find("16 MiB"), std::string::npos) << error;
+  packed.resize(packed.size() / 2);
+  EXPECT_FALSE(fontimport::Decompress(packed, error));
+  EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+}
+
+TEST(ImportNames, OutputNamesStayInTheFolder) {
+  EXPECT_EQ(fontimport::OutputName("/x/Uni2-VGA16.psf.gz"), "Uni2-VGA16.fnt");
+  EXPECT_EQ(fontimport::OutputName("EGA.F14"), "EGA.fnt");
+  EXPECT_EQ(fontimport::OutputName("a.bdf"), "a.fnt");
+  EXPECT_EQ(fontimport::OutputName("plain"), "plain.fnt");
+  for (const char* bad : {"", ".", "..", "../x", "a/b"})
+    EXPECT_FALSE(fontimport::IsSafeName(bad)) << bad;
+  EXPECT_TRUE(fontimport::IsSafeName("..x.fnt"));
+}
+
+// The command itself: lines, exit status, no overwriting, names that would leave the folder.
+class ImportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir_ / "out");
+    std::vector<std::uint8_t> raw(4096);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 7);
+    dir_.Write("EGA.F16", raw);
+    dir_.Write("junk.bin", {1, 2, 3});
+  }
+  int Run(const std::string& args, std::string* output = nullptr) {
+    const std::string command = std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int status = ::pclose(pipe);
+    if (output) *output = out;
+    return WEXITSTATUS(status);
+  }
+  TempDir dir_;
+};
+
+TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
+  const std::string out = dir_ / "out";
+  std::string text;
+  EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 0);
+  EXPECT_NE(text.find("written " + out + "/EGA.fnt: 8x16"), std::string::npos) << text;
+  ASSERT_TRUE(fs::exists(out + "/EGA.fnt"));
+  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 4101u);
+
+  dir_.Write("out/EGA.fnt", {9});
+  EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("exists"), std::string::npos) << text;
+  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 1u);
+  EXPECT_EQ(Run("--force " + dir_ / "EGA.F16" + " -o " + out, &text), 0);
+  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 4101u);
+
+  EXPECT_EQ(Run(dir_ / "junk.bin" + " " + dir_ / "EGA.F16" + " --force -o " + out, &text), 1);
+  EXPECT_NE(text.find("refused " + dir_ / "junk.bin"), std::string::npos) << text;
+  EXPECT_NE(text.find("written"), std::string::npos) << text;
+
+  EXPECT_EQ(Run("--name ../escape.fnt " + dir_ / "EGA.F16" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("would leave"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(dir_ / "escape.fnt"));
+
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.psf").c_str(), 0600), 0);
+  EXPECT_EQ(Run(dir_ / "fifo.psf" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("not a readable regular file"), std::string::npos) << text;
+
+  EXPECT_EQ(Run("--codepage 9999 " + dir_ / "EGA.F16" + " -o " + out), 2);
+  EXPECT_EQ(Run(dir_ / "EGA.F16"), 2);
+}
+
+}  // namespace
