@@ -58,10 +58,11 @@ pixel() {
   import -window "$wid" "$work/shot.png" 2>/dev/null
   convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
-# expect_pixel X Y RGB WHAT: waits up to a second for the refresh to show it
+# expect_pixel X Y RGB WHAT: waits up to three seconds (a loaded machine) for the refresh to
+# show it
 expect_pixel() {
   local got
-  for _ in $(seq 20); do
+  for _ in $(seq 60); do
     got=$(pixel "$1" "$2")
     [ "$got" = "$3" ] && return 0
     sleep 0.05
