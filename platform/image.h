@@ -98,6 +98,10 @@ class Image final : public Target {
 // A w×h image of colour 0; none when w or h ≤ 0 or memory runs out.
 std::unique_ptr<Image> CreateImage(int width, int height);
 
+// For tests: the next `count` images are created, every one after that fails as if memory had
+// run out; a negative count (the default) lets all through.
+void SetImageBudgetForTesting(long count);
+
 // The 640×480 screen. The display side reads it from its own thread, so every write and every
 // refresh goes through one mutex. Rows drawn outside a lock are marked changed; while any lock
 // is held nothing is refreshed, and the outermost unlock marks every row changed.

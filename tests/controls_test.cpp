@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fontfile/font_file.h"
 #include "platform/headless.h"
 #include "test_support.h"
 
@@ -419,6 +420,44 @@ TEST_F(TextFieldTest, WithoutAnImageItStillEdits) {
   Given("ab", 2);
   EXPECT_EQ(controls::TextField(*target_, 10, 350, 0, 20, kOriginX, kOriginY, "ab", "c"), "abc");
   EXPECT_EQ(At(10, 350), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control, with no memory for its private image: nothing drawn anywhere, the outcome
+// still reported.
+class NoMemoryTest : public ControlsTest {
+ protected:
+  void TearDown() override {
+    platform::SetImageBudgetForTesting(-1);
+    ControlsTest::TearDown();
+  }
+  bool TargetUntouched() const {
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        if (At(x, y) != 4) return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(NoMemoryTest, ControlsDrawNothingAndStillReport) {
+  std::vector<std::string> names = {"a", "b", "c"};
+  platform::SetImageBudgetForTesting(0);
+  services_.SetMouse(540, 415, 1);
+  EXPECT_EQ(controls::PushButton(*target_, 500, 350, 80, 16, kOriginX, kOriginY, "OK"), 1);
+  services_.SetMouse(320, 385, 1);
+  EXPECT_EQ(controls::ScrollBar(*target_, 290, 30, 20, 300, kOriginX, kOriginY, 3, 3, 0), 1);
+  services_.SetMouse(40, 90 + 16 + 5, 1);
+  int first = 0;
+  EXPECT_EQ(controls::FileList(*target_, 10, 30, 300, 300, kOriginX, kOriginY, names, 3, first),
+            "b");
+  EXPECT_EQ(controls::TextField(*target_, 10, 350, 400, 20, kOriginX, kOriginY, "ab", "c"), "abc");
+  fontfile::FontPreview(*target_, 320, 30, 270, 300, kOriginX, kOriginY, "fonts/", "x");
+  EXPECT_TRUE(TargetUntouched());
 }
 
 }  // namespace

@@ -241,6 +241,17 @@ TEST_F(DialogTest, EveryOpeningStartsAfresh) {
   EXPECT_EQ(RunDialog({Mouse(kActionX, kActionY, 1)}), "");
 }
 
+TEST_F(DialogTest, WithoutMemoryForItsImagesItReturnsAtOnceAndDrawsNothing) {
+  for (long budget : {0L, 1L}) {  // neither image, or only the first
+    Fresh();
+    platform::SetImageBudgetForTesting(budget);
+    EXPECT_EQ(RunDialog({Mouse(kRowX, RowY(0), 1), Mouse(kActionX, kActionY, 1)}), "") << budget;
+    platform::SetImageBudgetForTesting(-1);
+    EXPECT_EQ(services_->SleepCount(), 0) << budget;
+    EXPECT_EQ(services_->GetScreen().At(20, 60), 0) << budget;
+  }
+}
+
 TEST_F(DialogTest, TheCloseKeyIsTypedNotObeyed) {
   EXPECT_EQ(RunDialog({Key("\xFFk"), Idle(), Mouse(kActionX, kActionY, 1)}), "\xFFk");
 }

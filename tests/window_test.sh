@@ -43,6 +43,15 @@ xdotool mousemove --window "$wid" 300 300
 xdotool key Escape
 expect_pixel 20 60 "$black" "the screen after Escape in the dialog"
 
+# A larger window shows the picture scaled by 2 (1300x1000: 10 columns and 20 rows of border),
+# and the pointer maps back to screen pixels.
+xdotool windowsize --sync "$wid" 1300 1000 2>/dev/null || xdotool windowsize "$wid" 1300 1000
+xdotool mousemove --window "$wid" 70 40
+expect_pixel 10 24 "$cyan" "first entry under the pointer, scaled by 2"
+expect_pixel 9 24 "$black" "the border left of the scaled picture"
+expect_pixel 10 19 "$black" "the border above the scaled picture"
+expect_pixel 160 24 "$black" "the second entry, scaled"
+
 "$x11close" "$wid" || fail "could not send the close message"
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
