@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -298,11 +299,33 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A font viewer has no business keeping the screen saver away (SDL's default is to).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Only drivers that show a window to somebody: without a display SDL would fall back to its
+  // offscreen driver and the program would run unseen. Wayland is asked only where a compositor
+  // is announced, so that its library has nothing to complain about on the console.
+  auto isSet = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  std::string drivers;
+  if (isSet("DISPLAY")) drivers += "x11,";
+  if (isSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+  if (drivers.empty()) {
+    std::fprintf(stderr, "fontpeek: cannot open the screen: no display (DISPLAY is not set)\n");
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
     return 1;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+      std::strcmp(driver, "dummy") == 0) {
+    std::fprintf(stderr, "fontpeek: cannot open the screen: no display (only SDL's %s driver)\n",
+                 driver != nullptr ? driver : "no");
+    SDL_Quit();
+    return 1;
+  }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
   int status;
   {

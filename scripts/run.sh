@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev
-cmake -S "$root" -B "$root/build" -G Ninja -DFONTPEEK_TESTS=OFF >/dev/null
-cmake --build "$root/build" --target fontpeek >/dev/null
+cmake -S "$root" -B "$root/build-run" -G Ninja -DFONTPEEK_TESTS=OFF -DFONTPEEK_BENCH=OFF >/dev/null
+cmake --build "$root/build-run" --target fontpeek >/dev/null
 cd "$root"
-exec "$root/build/fontpeek"
+exec "$root/build-run/fontpeek"

@@ -16,7 +16,7 @@ build() {  # build DIR EXTRA-FLAGS [TARGET...]; more cmake options in $OPTIONS
   local dir=$1 flags=$2
   shift 2
   # shellcheck disable=SC2086
-  cmake -S "$root" -B "$root/$dir" -G Ninja -DFONTPEEK_WERROR=ON ${OPTIONS:-} \
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DFONTPEEK_WERROR=ON -DFONTPEEK_TESTS=ON ${OPTIONS:-} \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   cmake --build "$root/$dir" -j "$jobs" "$@"
 }
