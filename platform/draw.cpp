@@ -15,6 +15,9 @@ int SaturatedSum(int a, int b) {
   return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+// Wide enough for the product of two differences of ints, doubled.
+__extension__ using Wide = __int128;
+
 Point SecondCorner(Point a, Point b, Corner corner) {
   if (corner == Corner::kAbsolute) return b;
   return {SaturatedSum(a.x, b.x), SaturatedSum(a.y, b.y)};
@@ -109,33 +112,27 @@ void DrawLine(Target& target, Point a, Point b, Colour colour, Corner corner) {
   }
   // The minor coordinate of each step along the major axis is computed directly, rounding
   // halves up, so only the steps inside the target are visited however long the line is.
-  const std::int64_t dx = std::int64_t{b.x} - a.x;
-  const std::int64_t dy = std::int64_t{b.y} - a.y;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  if (xMajor) {
-    if (dx < 0) std::swap(a, b);
-    const std::int64_t ddx = std::int64_t{b.x} - a.x;
-    const std::int64_t ddy = std::int64_t{b.y} - a.y;
-    const std::int64_t from = std::max<std::int64_t>(a.x, 0);
-    const std::int64_t to = std::min<std::int64_t>(b.x, target.Width() - 1);
-    for (std::int64_t x = from; x <= to; ++x) {
-      const std::int64_t y = a.y + FloorDiv(2 * (x - a.x) * ddy + ddx, 2 * ddx);
-      if (y < 0 || y >= target.Height()) continue;
-      target.Row(static_cast<int>(y))[x] = colour;
-      scope.Touch(static_cast<int>(y), static_cast<int>(y));
-    }
-  } else {
-    if (dy < 0) std::swap(a, b);
-    const std::int64_t ddx = std::int64_t{b.x} - a.x;
-    const std::int64_t ddy = std::int64_t{b.y} - a.y;
-    const std::int64_t from = std::max<std::int64_t>(a.y, 0);
-    const std::int64_t to = std::min<std::int64_t>(b.y, target.Height() - 1);
-    for (std::int64_t y = from; y <= to; ++y) {
-      const std::int64_t x = a.x + FloorDiv(2 * (y - a.y) * ddx + ddy, 2 * ddy);
-      if (x < 0 || x >= target.Width()) continue;
-      target.Row(static_cast<int>(y))[x] = colour;
-      scope.Touch(static_cast<int>(y), static_cast<int>(y));
-    }
+  const bool xMajor = std::llabs(std::int64_t{b.x} - a.x) >= std::llabs(std::int64_t{b.y} - a.y);
+  // In (major, minor) terms, walked from the lower major end.
+  std::int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+  std::int64_t major1 = xMajor ? b.x : b.y, minor1 = xMajor ? b.y : b.x;
+  if (major1 < major0) std::swap(major0, major1), std::swap(minor0, minor1);
+  const std::int64_t span = major1 - major0;  // > 0: the line is neither point nor axis-aligned
+  const std::int64_t rise = minor1 - minor0;
+  const std::int64_t majorLimit = (xMajor ? target.Width() : target.Height()) - 1;
+  const std::int64_t minorLimit = (xMajor ? target.Height() : target.Width()) - 1;
+  for (std::int64_t major = std::max<std::int64_t>(major0, 0);
+       major <= std::min(major1, majorLimit); ++major) {
+    // 128 bits: a line between far-off points multiplies two 33-bit differences.
+    const Wide numerator = static_cast<Wide>(2) * (major - major0) * rise + span;
+    Wide quotient = numerator / (2 * span);
+    if (numerator % (2 * span) != 0 && numerator < 0) --quotient;
+    const std::int64_t minor = minor0 + static_cast<std::int64_t>(quotient);
+    if (minor < 0 || minor > minorLimit) continue;
+    const int x = static_cast<int>(xMajor ? major : minor);
+    const int y = static_cast<int>(xMajor ? minor : major);
+    target.Row(y)[x] = colour;
+    scope.Touch(y, y);
   }
 }
 

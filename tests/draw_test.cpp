@@ -109,6 +109,11 @@ TEST(Draw, PrimitivesOnASmallImage) {
          DrawLine(i, {-1000000, 1}, {1000000, 1});
        },
        "......\n######\n......\n......"},
+      {"line between the far corners of int, through the image",
+       [](Image& i) {
+         DrawLine(i, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX - 1});
+       },
+       ".#....\n..#...\n...#..\n....#."},
       {"pixel", [](Image& i) { DrawPixel(i, 5, 3); }, "......\n......\n......\n.....#"},
       {"pixel outside", [](Image& i) { DrawPixel(i, 6, 3); }, "......\n......\n......\n......"},
       {"circle radius 0 is its centre",
