@@ -12,5 +12,6 @@ cmake --build "$root/build-fuzz" >/dev/null
 for target in fuzz_font_preview fuzz_startup_font fuzz_text_field fuzz_key_translation; do
   echo "== $target, $seconds s"
   "$root/tests/fuzz/run_fuzzer.sh" "$root/build-fuzz/tests/fuzz/$target" \
-    "$root/tests/fuzz/corpus/$target" 0 -max_total_time="$seconds" 2>&1 | tail -3
+    "$root/tests/fuzz/corpus/$target" 0 -max_total_time="$seconds" 2>&1 |
+    grep -E 'stat::(number_of_executed_units|new_units_added)|ERROR|SUMMARY'
 done
