@@ -11,9 +11,11 @@ std::string FileList(platform::Target& target, int x, int y, int w, int h, int o
   // Without an image of its own the list still scrolls; the bar then only hit-tests.
   const int step =
       ScrollBar(image.get(), w - 20, 0, 20, h, originX + x, originY + y, rows, count, firstIndex);
-  firstIndex += step;
-  if (firstIndex < 0) firstIndex = 0;
-  if (firstIndex > count - rows) firstIndex = count - rows;
+  // Summed wide: a caller's index at the very end of int must not overflow.
+  std::int64_t moved = std::int64_t{firstIndex} + step;
+  if (moved < 0) moved = 0;
+  if (moved > count - rows) moved = count - rows;
+  firstIndex = static_cast<int>(moved);
 
   if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
   const platform::MouseState mouse = platform::Services().PollMouse();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fontfile/font_file.h"
 #include "platform/headless.h"
 #include "test_support.h"
@@ -262,6 +264,10 @@ TEST_F(FileListTest, ScrollsOneEntryPerFrameAndClampsAtBothEnds) {
   int negative = -5;
   Run(40, negative);
   EXPECT_EQ(negative, 0);
+  int huge = INT_MAX;
+  services_.SetMouse(320, 385, 1);  // a down step on top of the largest index
+  Run(40, huge);
+  EXPECT_EQ(huge, 22);
 }
 
 TEST_F(FileListTest, ThumbLagsOneStepBehindTheRows) {
