@@ -32,10 +32,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer"
-build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" --target platform_thread_tests
+echo "== thread sanitizer: the shared parts, and the real window's two threads"
+build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" \
+  --target platform_thread_tests fontpeek x11_close
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
-  -R '^Threads\.'
+  -R '^Threads\.|^real_window$'
 
 echo "== fuzz targets, a short fixed run each"
 CXX=clang++ OPTIONS="-DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF" build build-fuzz \
