@@ -32,7 +32,8 @@ class GraphicsServices {
   Screen& GetScreen() { return screen_; }
 
   // The pointer as it is now; see MouseState. A press shorter than a frame (a touchpad tap)
-  // still shows as down in every poll of the frame that first sees it; a frame ends at Sleep.
+  // still shows as down in every poll of one whole frame (see ButtonLatch); a frame ends at
+  // Sleep.
   virtual MouseState PollMouse() = 0;
 
   // The oldest waiting key, or empty.

@@ -29,6 +29,46 @@ inline KeyCode ExtendedKey(char scanCode) { return KeyCode{kExtended, scanCode};
 // The close box and Alt+F4 arrive as this code; nothing closes the window.
 inline const KeyCode kCloseKey = ExtendedKey('k');
 
+// The mouse buttons as polls should see them. A press shorter than a frame (a touchpad tap)
+// must reach every control of a frame, and each control polls for itself, so a press stays
+// down for every poll of one whole frame after it arrived, however soon it was released: to
+// the end of the frame it came in if that frame had not polled yet, else to the end of the
+// next. Not thread-safe; the window backend guards it.
+//
+// event             polls of frame N   polls of frame N+1
+// tap before N      down, down         up
+// tap within N      up, down           down, down
+// held over N, N+1  down, down         down, down
+class ButtonLatch {
+ public:
+  void Press(int bits) {
+    held_ |= bits;
+    tapped_ |= bits;
+  }
+  void Release(int bits) { held_ &= ~bits; }
+  void ReleaseAll() { held_ = 0; }
+  // The buttons down for this poll.
+  int Poll() {
+    if (!framePolled_) {
+      framed_ = tapped_;
+      framePolled_ = true;
+    }
+    return held_ | tapped_;
+  }
+  // The frame is over (the program sleeps).
+  void EndFrame() {
+    tapped_ &= ~framed_;
+    framed_ = 0;
+    framePolled_ = false;
+  }
+
+ private:
+  int held_ = 0;
+  int tapped_ = 0;  // pressed since it was last seen by a whole frame
+  int framed_ = 0;  // taps the current frame has seen from its first poll on
+  bool framePolled_ = false;
+};
+
 // The newest keys, oldest first; filled by the window's thread, emptied by the program's.
 class KeyQueue {
  public:

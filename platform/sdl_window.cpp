@@ -38,19 +38,16 @@ class SdlServices final : public GraphicsServices {
 
   MouseState PollMouse() override {
     std::lock_guard<std::mutex> guard(pointerMutex_);
-    const int buttons = heldButtons_ | tappedButtons_;
-    seenTaps_ |= tappedButtons_;
+    const int buttons = buttons_.Poll();
     if (!focused_ || !inside_ || !onPicture_) return kNoPointer;
     return MouseState{pointerX_, pointerY_, 0, buttons, 0};
   }
 
   void Sleep(int ms) override {
     {
-      // A frame polls the mouse several times (each control polls for itself) and sleeps once,
-      // so a tap stays down until the frame that saw it is over.
+      // Both frame loops sleep once a frame: that is where a frame ends.
       std::lock_guard<std::mutex> guard(pointerMutex_);
-      tappedButtons_ &= ~seenTaps_;
-      seenTaps_ = 0;
+      buttons_.EndFrame();
     }
     // sleep_for may wake early on some systems; wait out the remaining time.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -103,9 +100,7 @@ class SdlServices final : public GraphicsServices {
   bool onPicture_ = false;
   int pointerX_ = -1;
   int pointerY_ = -1;
-  int heldButtons_ = 0;
-  int tappedButtons_ = 0;  // pressed since the last frame, perhaps released already
-  int seenTaps_ = 0;       // taps some poll of this frame has reported
+  ButtonLatch buttons_;
 
   // Display loop only.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -177,7 +172,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
-          heldButtons_ = 0;
+          buttons_.ReleaseAll();
           break;
         case SDL_WINDOWEVENT_CLOSE:
           guard.unlock();
@@ -208,11 +203,9 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       std::lock_guard<std::mutex> guard(pointerMutex_);
       SetPointer(event.button.x, event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        heldButtons_ |= bit;
-        // A tap shorter than a frame still shows in the polls of the next frame.
-        tappedButtons_ |= bit;
+        buttons_.Press(bit);
       } else {
-        heldButtons_ &= ~bit;
+        buttons_.Release(bit);
       }
       break;
     }

@@ -29,6 +29,34 @@ TEST(KeyQueue, KeepsTheFifteenNewestInOrder) {
   EXPECT_EQ(queue.Size(), 0u);
 }
 
+TEST(ButtonLatch, ATapReachesEveryPollOfOneWholeFrame) {
+  struct Case {
+    const char* name;
+    // Events and polls in order: 'p' press, 'r' release, '?' poll (its result is recorded),
+    // '|' the frame ends.
+    const char* script;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"tap before the frame", "pr??|??|", {1, 1, 0, 0}},
+      {"tap within the frame", "?pr??|??|??|", {0, 1, 1, 1, 1, 0, 0}},
+      {"tap after the frame's last poll", "??pr|??|??|", {0, 0, 1, 1, 0, 0}},
+      {"held over frames", "p??|??|r??|", {1, 1, 1, 1, 0, 0}},
+      {"nothing", "??|??|", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    platform::ButtonLatch latch;
+    std::vector<int> got;
+    for (const char* s = c.script; *s; ++s) {
+      if (*s == 'p') latch.Press(1);
+      if (*s == 'r') latch.Release(1);
+      if (*s == '?') got.push_back(latch.Poll());
+      if (*s == '|') latch.EndFrame();
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(Screen, DrawingOutsideALockMarksOnlyTheRowsTouched) {
   Screen screen;
   ChangedRows(screen);
