@@ -6,8 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 idle=${IDLE:-10}
-"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  xvfb xdotool x11-apps
+"$root/scripts/ensure-packages.sh" build window
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fontpeek sleep_floor >/dev/null
 

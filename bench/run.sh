@@ -3,8 +3,7 @@
 # repetitions measured in this one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  libgtest-dev libbenchmark-dev libx11-dev python3
+"$root/scripts/ensure-packages.sh" build bench
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fontpeek_bench >/dev/null
 out=$(mktemp)

@@ -2,7 +2,7 @@
 # Builds fontpeek and runs it on the bundled font16rus and fonts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev
+"$root/scripts/ensure-packages.sh" build
 cmake -S "$root" -B "$root/build-run" -G Ninja -DFONTPEEK_TESTS=OFF -DFONTPEEK_BENCH=OFF >/dev/null
 cmake --build "$root/build-run" --target fontpeek >/dev/null
 cd "$root"

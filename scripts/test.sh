@@ -4,9 +4,7 @@
 # ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build-essential cmake ninja-build libsdl2-dev zlib1g-dev \
-  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool imagemagick clang-format \
-  clang libclang-rt-14-dev libfuzzer-14-dev strace x11-apps console-setup-linux
+"$root/scripts/ensure-packages.sh" build test window fuzz
 jobs=$(nproc)
 
 echo "== format"

@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-300}
-"$root/scripts/ensure-packages.sh" clang libclang-rt-14-dev libfuzzer-14-dev cmake ninja-build \
-  libsdl2-dev libgtest-dev libx11-dev
+"$root/scripts/ensure-packages.sh" build test fuzz
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" >/dev/null
 cmake --build "$root/build-fuzz" >/dev/null
