@@ -11,7 +11,6 @@ namespace {
 // Captions are code page 1251 bytes.
 const std::string kOpenCaption = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";          // "Открыть"
 const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "Сохранить"
-const std::string kEscape = "\x1b";
 
 }  // namespace
 
@@ -45,7 +44,7 @@ int FontpeekMain() {
     const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
     MenuCommands(menuResult, lastChosenName);
     services.Sleep(1);
-    if (services.PollKey() == kEscape) break;
+    if (services.PollKey() == platform::kEscapeKey) break;
   }
 
   MenuBarFree(bar);

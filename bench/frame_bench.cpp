@@ -96,7 +96,7 @@ void DialogFrame(benchmark::State& state) {
   services.OnSleep([&](platform::HeadlessServices& s) {
     const long frame = s.SleepCount() - start;
     if (frame == 1) s.PressKey("a");
-    if (frame == kFrames) s.PressKey("\x1b");
+    if (frame == kFrames) s.PressKey(platform::kEscapeKey);
   });
   for (auto _ : state) {
     start = services.SleepCount();
@@ -240,8 +240,8 @@ void LoopRate(benchmark::State& state, bool inDialog) {
       if (inDialog && s.SleepCount() == 1) s.SetMouse(30, 10, 1);
       if (inDialog && s.SleepCount() == 2) s.SetNoPointer();
       if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
-        s.PressKey("\x1b");
-        s.PressKey("\x1b");
+        s.PressKey(platform::kEscapeKey);
+        s.PressKey(platform::kEscapeKey);
       }
     });
     app::FontpeekMain();

@@ -17,8 +17,12 @@ std::string Last(const std::string& text, std::int64_t k) {
   return text.substr(static_cast<std::size_t>(n - k));
 }
 
-bool IsExtended(const platform::KeyCode& key, char scanCode) {
-  return key.size() == 2 && key[0] == platform::kExtended && key[1] == scanCode;
+// The keys that leave text and caret alone: they mean something to the dialog, or nothing here.
+bool DoesNothing(const platform::KeyCode& key) {
+  using namespace platform;
+  return key.empty() || key == kEscapeKey || key == kTabKey || key == kEnterKey || key == kUpKey ||
+         key == kDownKey || key == kPageUpKey || key == kPageDownKey || key == kInsertKey ||
+         key == kKeypad5Key;
 }
 
 }  // namespace
@@ -31,22 +35,19 @@ TextFieldMemory& TextFieldState() {
 void ApplyKey(std::string& text, std::int32_t& caret, const platform::KeyCode& key) {
   const std::int64_t p = caret;
   const auto n = static_cast<std::int64_t>(text.size());
-  if (key.empty() || key == "\x1b" || key == "\t" || key == "\r") return;
-  for (char ignored : {'H', 'P', 'I', 'Q', 'R', 'L'}) {
-    if (IsExtended(key, ignored)) return;
-  }
-  if (IsExtended(key, 'G')) {
+  if (DoesNothing(key)) return;
+  if (key == platform::kHomeKey) {
     caret = 0;
-  } else if (IsExtended(key, 'O')) {
+  } else if (key == platform::kEndKey) {
     caret = static_cast<std::int32_t>(n);
-  } else if (IsExtended(key, 'K')) {
+  } else if (key == platform::kLeftKey) {
     caret = caret > INT32_MIN ? caret - 1 : caret;
-  } else if (IsExtended(key, 'M')) {
+  } else if (key == platform::kRightKey) {
     caret = caret < INT32_MAX ? caret + 1 : caret;
-  } else if (key == "\b") {
+  } else if (key == platform::kBackspaceKey) {
     text = First(text, p - 1) + Last(text, n - p);
     caret = caret > INT32_MIN ? caret - 1 : caret;
-  } else if (IsExtended(key, 'S')) {
+  } else if (key == platform::kDeleteKey) {
     text = First(text, p) + Last(text, n - p - 1);
   } else {
     text = First(text, p) + key + Last(text, n - p);

@@ -11,7 +11,6 @@ namespace {
 
 const std::string kCancelCaption = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";  // "Отменить"
 const std::string kFontDirectory = "fonts/";
-const std::string kEscape = "\x1b";
 
 // Plain, read-only and archive-marked files; no directories, hidden or system entries.
 constexpr unsigned kListedFiles = platform::kAttributeReadOnly | platform::kAttributeArchive;
@@ -72,7 +71,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
       }
       platform::Blit(screen, kDialogX, kDialogY, *image);
     }
-    if (key == kEscape) {
+    if (key == platform::kEscapeKey) {
       done = true;
       result.clear();
     }

@@ -26,6 +26,23 @@ using KeyCode = std::string;
 constexpr char kExtended = static_cast<char>(255);
 inline KeyCode ExtendedKey(char scanCode) { return KeyCode{kExtended, scanCode}; }
 
+// The keys the program tells apart. Control characters come as their byte, keys that type
+// none as byte 255 and their PC scan code.
+inline const KeyCode kBackspaceKey = "\b";
+inline const KeyCode kTabKey = "\t";
+inline const KeyCode kEnterKey = "\r";
+inline const KeyCode kEscapeKey = "\x1b";
+inline const KeyCode kUpKey = ExtendedKey('H');
+inline const KeyCode kDownKey = ExtendedKey('P');
+inline const KeyCode kLeftKey = ExtendedKey('K');
+inline const KeyCode kRightKey = ExtendedKey('M');
+inline const KeyCode kHomeKey = ExtendedKey('G');
+inline const KeyCode kEndKey = ExtendedKey('O');
+inline const KeyCode kPageUpKey = ExtendedKey('I');
+inline const KeyCode kPageDownKey = ExtendedKey('Q');
+inline const KeyCode kInsertKey = ExtendedKey('R');
+inline const KeyCode kDeleteKey = ExtendedKey('S');
+inline const KeyCode kKeypad5Key = ExtendedKey('L');  // the centre key, without Num Lock
 // The close box and Alt+F4 arrive as this code; nothing closes the window.
 inline const KeyCode kCloseKey = ExtendedKey('k');
 

@@ -8,31 +8,31 @@ namespace {
 // Extended keys, also the keypad's when Num Lock is off (with it on, they type digits).
 KeyCode NavigationCode(SDL_Keycode key, bool numLock) {
   switch (key) {
-    case SDLK_UP: return ExtendedKey('H');
-    case SDLK_DOWN: return ExtendedKey('P');
-    case SDLK_LEFT: return ExtendedKey('K');
-    case SDLK_RIGHT: return ExtendedKey('M');
-    case SDLK_HOME: return ExtendedKey('G');
-    case SDLK_END: return ExtendedKey('O');
-    case SDLK_PAGEUP: return ExtendedKey('I');
-    case SDLK_PAGEDOWN: return ExtendedKey('Q');
-    case SDLK_INSERT: return ExtendedKey('R');
-    case SDLK_DELETE: return ExtendedKey('S');
+    case SDLK_UP: return kUpKey;
+    case SDLK_DOWN: return kDownKey;
+    case SDLK_LEFT: return kLeftKey;
+    case SDLK_RIGHT: return kRightKey;
+    case SDLK_HOME: return kHomeKey;
+    case SDLK_END: return kEndKey;
+    case SDLK_PAGEUP: return kPageUpKey;
+    case SDLK_PAGEDOWN: return kPageDownKey;
+    case SDLK_INSERT: return kInsertKey;
+    case SDLK_DELETE: return kDeleteKey;
     default: break;
   }
   if (numLock) return {};
   switch (key) {
-    case SDLK_KP_8: return ExtendedKey('H');
-    case SDLK_KP_2: return ExtendedKey('P');
-    case SDLK_KP_4: return ExtendedKey('K');
-    case SDLK_KP_6: return ExtendedKey('M');
-    case SDLK_KP_7: return ExtendedKey('G');
-    case SDLK_KP_1: return ExtendedKey('O');
-    case SDLK_KP_9: return ExtendedKey('I');
-    case SDLK_KP_3: return ExtendedKey('Q');
-    case SDLK_KP_0: return ExtendedKey('R');
-    case SDLK_KP_PERIOD: return ExtendedKey('S');
-    case SDLK_KP_5: return ExtendedKey('L');
+    case SDLK_KP_8: return kUpKey;
+    case SDLK_KP_2: return kDownKey;
+    case SDLK_KP_4: return kLeftKey;
+    case SDLK_KP_6: return kRightKey;
+    case SDLK_KP_7: return kHomeKey;
+    case SDLK_KP_1: return kEndKey;
+    case SDLK_KP_9: return kPageUpKey;
+    case SDLK_KP_3: return kPageDownKey;
+    case SDLK_KP_0: return kInsertKey;
+    case SDLK_KP_PERIOD: return kDeleteKey;
+    case SDLK_KP_5: return kKeypad5Key;
     default: return {};
   }
 }
@@ -89,11 +89,11 @@ std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 KeyCode KeyDownToCode(SDL_Keycode key, Uint16 modifiers) {
   switch (key) {
-    case SDLK_BACKSPACE: return KeyCode(1, '\b');
-    case SDLK_TAB: return KeyCode(1, '\t');
+    case SDLK_BACKSPACE: return kBackspaceKey;
+    case SDLK_TAB: return kTabKey;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode(1, '\r');
-    case SDLK_ESCAPE: return KeyCode(1, '\x1b');
+    case SDLK_KP_ENTER: return kEnterKey;
+    case SDLK_ESCAPE: return kEscapeKey;
     default: break;
   }
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;

@@ -327,37 +327,39 @@ TEST_F(TextFieldTest, KeyTable) {
     std::string want;
     int wantCaret;
   };
-  const std::string ff = "\xFF";
+  const std::string kTwoEscapes = platform::kEscapeKey + platform::kEscapeKey;
   const Case cases[] = {
       {"no key", "abc", 1, "", "abc", 1},
       {"type at the start", "bc", 0, "a", "abc", 1},
       {"type at the end", "ab", 2, "c", "abc", 3},
-      {"backspace", "abc", 2, "\b", "ac", 1},
-      {"backspace at 0", "abc", 0, "\b", "abc", 0},
-      {"delete", "abc", 1, ff + "S", "ac", 1},
-      {"delete at the end", "abc", 3, ff + "S", "abc", 3},
-      {"left", "abc", 2, ff + "K", "abc", 1},
-      {"left at 0", "abc", 0, ff + "K", "abc", 0},
-      {"right", "abc", 1, ff + "M", "abc", 2},
-      {"right at the end", "abc", 3, ff + "M", "abc", 3},
-      {"home", "abc", 2, ff + "G", "abc", 0},
-      {"end", "abc", 0, ff + "O", "abc", 3},
-      {"escape", "abc", 1, "\x1b", "abc", 1},
-      {"tab", "abc", 1, "\t", "abc", 1},
-      {"enter", "abc", 1, "\r", "abc", 1},
-      {"up", "abc", 1, ff + "H", "abc", 1},
-      {"down", "abc", 1, ff + "P", "abc", 1},
-      {"page up", "abc", 1, ff + "I", "abc", 1},
-      {"page down", "abc", 1, ff + "Q", "abc", 1},
-      {"insert", "abc", 1, ff + "R", "abc", 1},
-      {"keypad 5", "abc", 1, ff + "L", "abc", 1},
+      {"backspace", "abc", 2, platform::kBackspaceKey, "ac", 1},
+      {"backspace at 0", "abc", 0, platform::kBackspaceKey, "abc", 0},
+      {"delete", "abc", 1, platform::kDeleteKey, "ac", 1},
+      {"delete at the end", "abc", 3, platform::kDeleteKey, "abc", 3},
+      {"left", "abc", 2, platform::kLeftKey, "abc", 1},
+      {"left at 0", "abc", 0, platform::kLeftKey, "abc", 0},
+      {"right", "abc", 1, platform::kRightKey, "abc", 2},
+      {"right at the end", "abc", 3, platform::kRightKey, "abc", 3},
+      {"home", "abc", 2, platform::kHomeKey, "abc", 0},
+      {"end", "abc", 0, platform::kEndKey, "abc", 3},
+      {"escape", "abc", 1, platform::kEscapeKey, "abc", 1},
+      {"tab", "abc", 1, platform::kTabKey, "abc", 1},
+      {"enter", "abc", 1, platform::kEnterKey, "abc", 1},
+      {"up", "abc", 1, platform::kUpKey, "abc", 1},
+      {"down", "abc", 1, platform::kDownKey, "abc", 1},
+      {"page up", "abc", 1, platform::kPageUpKey, "abc", 1},
+      {"page down", "abc", 1, platform::kPageDownKey, "abc", 1},
+      {"insert", "abc", 1, platform::kInsertKey, "abc", 1},
+      {"keypad 5", "abc", 1, platform::kKeypad5Key, "abc", 1},
       {"control byte inserted", "abc", 1, "\x01",
        "a\x01"
        "bc",
        2},
-      {"close code inserted whole", "ab", 1, ff + "k", "a" + ff + "kb", 2},
-      {"function key inserted whole", "", 0, ff + ";", ff + ";", 1},
-      {"two-byte escape is not escape", "", 0, "\x1b\x1b", "\x1b\x1b", 1},
+      {"close code inserted whole", "ab", 1, platform::kCloseKey, "a" + platform::kCloseKey + "b",
+       2},
+      {"function key inserted whole", "", 0, platform::ExtendedKey(';'), platform::ExtendedKey(';'),
+       1},
+      {"two-byte escape is not escape", "", 0, kTwoEscapes, kTwoEscapes, 1},
   };
   for (const auto& c : cases) {
     Given(c.text, c.caret);
@@ -372,14 +374,14 @@ TEST_F(TextFieldTest, AReplacedTextPutsTheCaretAtItsEndBeforeTheKey) {
   EXPECT_EQ(Caret(), 6);
   EXPECT_EQ(Run("hello!", ""), "hello!");  // the same text passed back keeps the caret
   EXPECT_EQ(Caret(), 6);
-  EXPECT_EQ(Run("hello!", "\xFFK"), "hello!");
+  EXPECT_EQ(Run("hello!", platform::kLeftKey), "hello!");
   EXPECT_EQ(Run("hello!", "x"), "hellox!");
   EXPECT_EQ(Caret(), 6);
 }
 
 TEST_F(TextFieldTest, DrawsTextAndCaret) {
   Given("", 0);
-  Run("ab", "\xFFK");  // caret at 1
+  Run("ab", platform::kLeftKey);  // caret at 1
   // Outline 7, text cells from column 2, caret 10 over the text at columns 10-11.
   EXPECT_EQ(At(10, 350), 7);
   EXPECT_EQ(At(11, 352), 0);

@@ -106,7 +106,7 @@ TEST_F(DialogTest, TypingAfterAClickEditsTheName) {
       Mouse(kRowX, RowY(0), 1),
       [](HeadlessServices& s) {
         s.SetMouse(300, 300, 0);
-        s.PressKey("\b");
+        s.PressKey(platform::kBackspaceKey);
         s.PressKey("X");
       },
       Idle(),
@@ -131,13 +131,13 @@ TEST_F(DialogTest, EscapeCancelAndAnEmptyActionAllReturnNothing) {
     std::vector<Step> steps;
   };
   const std::vector<Case> cases = {
-      {"escape with a text", {Key("x"), Key("\x1b")}},
+      {"escape with a text", {Key("x"), Key(platform::kEscapeKey)}},
       {"cancel with a text", {Key("x"), Mouse(kCancelX, kCancelY, 1)}},
       {"action with an empty text", {Mouse(kActionX, kActionY, 1)}},
       {"escape in the frame of an action press",
        {Key("x"),
         [](HeadlessServices& s) {
-          s.PressKey("\x1b");
+          s.PressKey(platform::kEscapeKey);
           s.SetMouse(kActionX, kActionY, 1);
         }}},
   };
@@ -171,7 +171,7 @@ TEST_F(DialogTest, ClosingRestoresTheExactPixelsItCovered) {
   const std::vector<std::uint8_t> before(screen.Row(0), screen.Row(0) + 640 * 480);
   bool covered = false;
   RunDialog({Mouse(kRowX, RowY(0), 1), [&](HeadlessServices& s) { covered = DialogShown(s); },
-             Key("\x1b")});
+             Key(platform::kEscapeKey)});
   EXPECT_TRUE(covered);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.Row(0)));
   EXPECT_EQ(screen.LockDepth(), 0);
@@ -233,7 +233,7 @@ TEST_F(DialogTest, MoreThanAHundredNamesAreAllReachable) {
 TEST_F(DialogTest, EveryOpeningStartsAfresh) {
   for (int i = 0; i < 20; ++i) dir_.Write("fonts/more" + std::to_string(i), {1});
   const auto all = Listed();
-  RunDialog(Join({Repeat(5, Mouse(kDownX, kDownY, 1)), {Key("a"), Key("\x1b")}}));
+  RunDialog(Join({Repeat(5, Mouse(kDownX, kDownY, 1)), {Key("a"), Key(platform::kEscapeKey)}}));
   Fresh();
   // The list is back at its first entry and the text empty.
   EXPECT_EQ(RunDialog({Mouse(kRowX, RowY(0), 1), Mouse(kActionX, kActionY, 1)}), all[0]);
@@ -253,7 +253,8 @@ TEST_F(DialogTest, WithoutMemoryForItsImagesItReturnsAtOnceAndDrawsNothing) {
 }
 
 TEST_F(DialogTest, TheCloseKeyIsTypedNotObeyed) {
-  EXPECT_EQ(RunDialog({Key("\xFFk"), Idle(), Mouse(kActionX, kActionY, 1)}), "\xFFk");
+  EXPECT_EQ(RunDialog({Key(platform::kCloseKey), Idle(), Mouse(kActionX, kActionY, 1)}),
+            platform::kCloseKey);
 }
 
 // ---- The menu commands and the whole program.
@@ -303,7 +304,7 @@ TEST_F(DialogTest, TheRoadOfOneChoiceThroughTheWholeProgram) {
       },
       [&](HeadlessServices& s) {
         look(s);
-        s.PressKey("\x1b");
+        s.PressKey(platform::kEscapeKey);
       },
   });
   EXPECT_EQ(status, 0);
@@ -317,8 +318,8 @@ TEST_F(DialogTest, TwoEscapesCloseTheDialogThenEndTheProgram) {
       [&](HeadlessServices& s) {
         EXPECT_TRUE(DialogShown(s));
         s.SetMouse(300, 300, 0);
-        s.PressKey("\x1b");
-        s.PressKey("\x1b");
+        s.PressKey(platform::kEscapeKey);
+        s.PressKey(platform::kEscapeKey);
       },
       [&](HeadlessServices& s) { sleeps = s.SleepCount(); },
   });
@@ -336,14 +337,14 @@ TEST_F(DialogTest, AButtonHeldOnTheEntryReopensTheDialog) {
       Mouse(10, 10, 1),
       [&](HeadlessServices& s) {
         look(s);
-        s.PressKey("\x1b");  // closes the dialog while the button stays on the entry
+        s.PressKey(platform::kEscapeKey);  // closes the dialog while the button stays on the entry
       },
       [&](HeadlessServices& s) { look(s); },  // the dialog's Escape frame
       [&](HeadlessServices& s) { look(s); },  // the main frame of the first click
       [&](HeadlessServices& s) {
         look(s);  // the next main frame opened it again
         s.SetMouse(300, 300, 0);
-        s.PressKey("\x1b");
+        s.PressKey(platform::kEscapeKey);
       },
       [&](HeadlessServices& s) { look(s); },  // its Escape frame
       [&](HeadlessServices& s) { look(s); },  // the main frame, with nothing held

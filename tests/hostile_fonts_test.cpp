@@ -69,8 +69,10 @@ class HostileFonts : public ::testing::Test {
   // Steps that type name into the dialog's text field, replacing what it held, then look.
   static std::vector<Step> TypeName(const std::string& name, bool* previewed) {
     std::vector<Step> steps;
-    for (int i = 0; i < 300; ++i) steps.push_back([](HeadlessServices& s) { s.PressKey("\b"); });
-    steps.push_back([](HeadlessServices& s) { s.PressKey("\xFFO"); });
+    for (int i = 0; i < 300; ++i) {
+      steps.push_back([](HeadlessServices& s) { s.PressKey(platform::kBackspaceKey); });
+    }
+    steps.push_back([](HeadlessServices& s) { s.PressKey(platform::kEndKey); });
     for (char c : name) {
       steps.push_back([c](HeadlessServices& s) { s.PressKey(std::string(1, c)); });
     }

@@ -17,6 +17,20 @@ std::vector<int> ChangedRows(Screen& screen) {
   return rows;
 }
 
+// Every other test speaks in these names, so this one pins them to the keyboard's own codes.
+TEST(KeyNames, AreTheControlBytesAndPcScanCodes) {
+  using namespace platform;
+  const std::pair<KeyCode, std::string> cases[] = {
+      {kBackspaceKey, "\x08"}, {kTabKey, "\x09"},     {kEnterKey, "\x0d"},
+      {kEscapeKey, "\x1b"},    {kUpKey, "\xffH"},     {kDownKey, "\xffP"},
+      {kLeftKey, "\xffK"},     {kRightKey, "\xffM"},  {kHomeKey, "\xffG"},
+      {kEndKey, "\xffO"},      {kPageUpKey, "\xffI"}, {kPageDownKey, "\xffQ"},
+      {kInsertKey, "\xffR"},   {kDeleteKey, "\xffS"}, {kKeypad5Key, "\xffL"},
+      {kCloseKey, "\xffk"},
+  };
+  for (const auto& [name, bytes] : cases) EXPECT_EQ(name, bytes);
+}
+
 TEST(KeyQueue, KeepsTheFifteenNewestInOrder) {
   KeyQueue queue;
   for (int i = 0; i < 20; ++i) queue.Push(std::string(1, static_cast<char>('a' + i)));

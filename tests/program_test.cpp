@@ -18,7 +18,7 @@ class ProgramTest : public ::testing::Test {
           long maxFrames = 1000) {
     services_.OnSleep([&](platform::HeadlessServices& s) {
       script(s, s.SleepCount());
-      if (s.SleepCount() >= maxFrames) s.PressKey("\x1b");
+      if (s.SleepCount() >= maxFrames) s.PressKey(platform::kEscapeKey);
     });
     WorkingDirectory cwd(dir_.Path());
     platform::ServicesScope scope(services_);
@@ -36,8 +36,12 @@ TEST_F(ProgramTest, EscapeEndsWithStatusZeroAndOtherKeysAreDropped) {
     endedAt = frame;
     if (frame == 1) {
       // Each frame's poll takes one key: five are dropped in frames 1-5, Escape ends frame 6.
-      for (const char* key : {"a", "\r", "\xFFH", "\xFFk", "\x1b\x1b"}) s.PressKey(key);
-      s.PressKey("\x1b");
+      using namespace platform;
+      for (const KeyCode& key :
+           {KeyCode("a"), kEnterKey, kUpKey, kCloseKey, kEscapeKey + kEscapeKey}) {
+        s.PressKey(key);
+      }
+      s.PressKey(platform::kEscapeKey);
     }
   });
   EXPECT_EQ(status, 0);
@@ -62,7 +66,7 @@ TEST_F(ProgramTest, EachFrameClearsTheWorkAreaAndRedrawsTheBar) {
     }
     if (frame == 3) {
       EXPECT_EQ(At(100, 19), 0);
-      s.PressKey("\x1b");
+      s.PressKey(platform::kEscapeKey);
     }
   });
   EXPECT_EQ(services_.SleepCount(), 3);
@@ -76,12 +80,12 @@ TEST_F(ProgramTest, CaptionsUseTheStartupFont) {
   dir_.Write("font16rus", FontFileBytes(254, 4096, glyphs));
   Run([&](platform::HeadlessServices& s, long) {
     EXPECT_EQ(testing_support::Ascii(s.GetScreen(), 7, 1, 10, 2), "..........\n.########.");
-    s.PressKey("\x1b");
+    s.PressKey(platform::kEscapeKey);
   });
 }
 
 TEST_F(ProgramTest, WithoutFont16rusTheBuiltInGlyphsStay) {
-  Run([&](platform::HeadlessServices& s, long) { s.PressKey("\x1b"); });
+  Run([&](platform::HeadlessServices& s, long) { s.PressKey(platform::kEscapeKey); });
   EXPECT_EQ(platform::ScreenFont(), platform::BuiltinFont());
 }
 

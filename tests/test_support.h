@@ -111,7 +111,7 @@ inline void Script(platform::HeadlessServices& services, std::vector<Step> steps
     }
     if (s.SleepCount() == maxSleeps) ADD_FAILURE() << "the program did not end";
     s.SetNoPointer();
-    s.PressKey("\x1b");
+    s.PressKey(platform::kEscapeKey);
   });
 }
 
