@@ -5,9 +5,6 @@
 namespace app {
 namespace {
 
-constexpr platform::Colour kHighlight = 3;
-constexpr platform::Colour kNormal = 0;
-
 std::unique_ptr<MenuItem> NewItem(const std::string& caption, std::int32_t left) {
   auto item = std::make_unique<MenuItem>();
   item->caption = caption;
@@ -44,7 +41,7 @@ int MenuItemUpdate(const MenuBar& bar, const MenuItem& item, std::int32_t mouseX
   platform::ScreenLock lock(screen);
   platform::DrawFilledBox(screen, {item.left, bar.top},
                           {item.left + item.width - 1, bar.top + bar.height - 1},
-                          over ? kHighlight : kNormal);
+                          over ? platform::kCyan : platform::kBlack);
   platform::DrawText(screen, item.left + 8, bar.top + 2, item.caption);
   return clicked ? 1 : 0;
 }

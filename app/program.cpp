@@ -34,7 +34,7 @@ int FontpeekMain() {
   platform::Screen& screen = services.GetScreen();
   platform::MouseState mouse;
   for (;;) {
-    platform::DrawFilledBox(screen, {0, 20}, {639, 479}, 0);
+    platform::DrawFilledBox(screen, {0, 20}, {639, 479}, platform::kBlack);
     mouse.wheel = 0;
     mouse.clip = 0;
     const platform::MouseState polled = services.PollMouse();

@@ -17,7 +17,7 @@ std::string FileList(platform::Target& target, int x, int y, int w, int h, int o
   if (moved > count - rows) moved = count - rows;
   firstIndex = static_cast<int>(moved);
 
-  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, platform::kLightGrey);
   const platform::MouseState mouse = platform::Services().PollMouse();
   std::string result;
   const std::int64_t left = std::int64_t{originX} + x + 2;
@@ -30,7 +30,9 @@ std::string FileList(platform::Target& target, int x, int y, int w, int h, int o
     const bool inside = left <= mouse.x && mouse.x <= right && top + 16 * i + 2 <= mouse.y &&
                         mouse.y <= top + 16 * i + 17;
     if (inside && (mouse.buttons & 1)) result = name;
-    if (image) platform::DrawText(*image, 2, 16 * i + 2, name, inside ? 11 : 7);
+    if (image)
+      platform::DrawText(*image, 2, 16 * i + 2, name,
+                         inside ? platform::kLightCyan : platform::kLightGrey);
   }
   if (image) platform::Blit(target, x, y, *image);
   return result;

@@ -12,7 +12,8 @@ int PushButton(platform::Target& target, int x, int y, int w, int h, int originX
       left <= mouse.x && mouse.x <= left + w - 1 && top <= mouse.y && mouse.y <= top + 15;
   const int result = inside && (mouse.buttons & 1) ? 1 : 0;
   if (image) {
-    platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, inside ? 11 : 7);
+    platform::DrawBox(*image, {0, 0}, {w - 1, h - 1},
+                      inside ? platform::kLightCyan : platform::kLightGrey);
     platform::DrawText(*image, 2, 2, caption);
     platform::Blit(target, x, y, *image);
   }

@@ -26,12 +26,13 @@ int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX,
   const int offset = hasThumb ? RoundedShare(std::int64_t{track} * firstIndex, totalCount) : 0;
 
   auto image = target != nullptr ? platform::CreateImage(w, h) : nullptr;
-  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, platform::kLightGrey);
   const platform::MouseState mouse = platform::Services().PollMouse();
   int step = 0;
 
-  platform::Colour upBox = 7, upChevron = 7, thumbFill = 1, thumbOutline = 7, downBox = 7,
-                   downChevron = 7;
+  using namespace platform;
+  Colour upBox = kLightGrey, upChevron = kLightGrey, thumbFill = kBlue, thumbOutline = kLightGrey,
+         downBox = kLightGrey, downChevron = kLightGrey;
   const std::int64_t left = std::int64_t{originX} + x;
   const std::int64_t top = std::int64_t{originY} + y;
   const bool inColumns = left <= mouse.x && mouse.x <= left + w - 1;
@@ -40,16 +41,16 @@ int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX,
     return inColumns && first <= mouse.y && mouse.y <= last;
   };
   if (inRows(top, top + 19)) {
-    upBox = 11, upChevron = 15;
-    if (pressed) upBox = 12, step = -1;
+    upBox = kLightCyan, upChevron = kWhite;
+    if (pressed) upBox = kLightRed, step = -1;
   }
   if (hasThumb && inRows(top + 20 + offset, top + 19 + offset + length)) {
-    thumbFill = 9, thumbOutline = 11;
-    if (pressed) thumbOutline = 4;
+    thumbFill = kLightBlue, thumbOutline = kLightCyan;
+    if (pressed) thumbOutline = kRed;
   }
   if (inRows(top + h - 20, top + h - 1)) {
-    downBox = 11, downChevron = 15;
-    if (pressed) downBox = 12, step = +1;
+    downBox = kLightCyan, downChevron = kWhite;
+    if (pressed) downBox = kLightRed, step = +1;
   }
 
   if (image) {

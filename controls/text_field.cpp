@@ -65,7 +65,7 @@ std::string TextField(platform::Target& target, int x, int y, int w, int h, int 
     memory.rememberedText = text;
     memory.caretPosition = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
   }
-  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  if (image) platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, platform::kLightGrey);
   std::string edited = text;
   ApplyKey(edited, memory.caretPosition, key);
   if (memory.caretPosition < 0) memory.caretPosition = 0;
@@ -91,7 +91,7 @@ void Caret(platform::Target& image, int x, int y) {
     memory.visible = memory.visible ? 0 : 1;
   }
   if (memory.visible) {
-    platform::DrawBox(image, {x, y}, {x + 1, y + 15}, 10);
+    platform::DrawBox(image, {x, y}, {x + 1, y + 15}, platform::kLightGreen);
   }
 }
 

@@ -37,9 +37,9 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
   if (!image || !saved) return {};
   platform::GrabScreen(*saved, screen, kDialogX, kDialogY);
 
-  platform::DrawBox(*image, {0, 0}, {kDialogWidth - 1, kDialogHeight - 1}, 7);
+  platform::DrawBox(*image, {0, 0}, {kDialogWidth - 1, kDialogHeight - 1}, platform::kLightGrey);
   platform::DrawText(*image, 2, 2, title);
-  platform::DrawFilledCircle(*image, {kDialogWidth - 1, 0}, 70, 12);
+  platform::DrawFilledCircle(*image, {kDialogWidth - 1, 0}, 70, platform::kLightRed);
 
   const std::vector<std::string> names = ListFonts();
   const int count = static_cast<int>(std::min<std::size_t>(names.size(), INT32_MAX));

@@ -33,7 +33,7 @@ void FontPreview(platform::Target& target, int x, int y, int w, int h, int origi
   (void)originY;
   auto image = platform::CreateImage(w, h);
   if (!image) return;
-  platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, 7);
+  platform::DrawBox(*image, {0, 0}, {w - 1, h - 1}, platform::kLightGrey);
   // Only a regular file of a valid length can be a font, so nothing else is even opened: a file
   // of gigabytes, a FIFO or a device costs one stat.
   if (!name.empty()) {

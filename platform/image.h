@@ -5,12 +5,12 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/palette.h"
+
 namespace platform {
 
-using Colour = std::uint8_t;
-
 // Used wherever a drawing call names no colour.
-constexpr Colour kDefaultColour = 15;
+constexpr Colour kDefaultColour = kWhite;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
