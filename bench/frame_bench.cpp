@@ -15,7 +15,7 @@
 #include "app/menu_bar.h"
 #include "controls/controls.h"
 #include "dialog/file_dialog.h"
-#include "fontfile/font_file.h"
+#include "fontfile/font_preview.h"
 #include "platform/headless.h"
 #include "platform/presenter.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "fontfile/font_file.h"
+#include "fontfile/font_preview.h"
 #include "platform/graphics_services.h"
 
 namespace dialog {

@@ -22,23 +22,3 @@ FontKind CheckFontFile(const std::uint8_t* data, std::size_t size);
 int GlyphHeight(FontKind kind);
 
 }  // namespace fontfile
-
-#include <string>
-
-#include "platform/graphics_services.h"
-
-namespace fontfile {
-
-// Draws the 16×16 glyph chart of a valid font file into image (glyph n at
-// (10 + 16·(n div 16), 6 + H·(n mod 16)), codes running down the columns) and its two captions:
-// the glyph size at (2, 266) and the file length at (2, 282), in code page 1251.
-void DrawFontGlyphs(platform::Target& image, const std::uint8_t* data, std::size_t size);
-
-// The preview panel: a w×h outline in colour 7 and, when directory + name is a valid font file,
-// its chart and captions; copied opaquely onto target at (x, y). Anything else (an empty name,
-// a missing, unreadable, special or invalid file) leaves the panel empty. Only files of a valid
-// length are read at all, and only regular files are opened.
-void FontPreview(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
-                 const std::string& directory, const std::string& name);
-
-}  // namespace fontfile

@@ -1,3 +1,5 @@
+#include "fontfile/font_preview.h"
+
 #include <string>
 
 #include "fontfile/font_file.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "fontfile/font_file.h"
+#include "fontfile/font_preview.h"
 #include "platform/headless.h"
 #include "test_support.h"
 

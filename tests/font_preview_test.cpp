@@ -1,10 +1,11 @@
+#include "fontfile/font_preview.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "fontfile/font_file.h"
 #include "platform/headless.h"
 #include "test_support.h"
 

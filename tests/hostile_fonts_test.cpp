@@ -13,7 +13,7 @@
 
 #include "app/menu_bar.h"
 #include "controls/controls.h"
-#include "fontfile/font_file.h"
+#include "fontfile/font_preview.h"
 #include "test_support.h"
 
 namespace {

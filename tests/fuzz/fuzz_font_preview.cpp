@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fontfile/font_file.h"
+#include "fontfile/font_preview.h"
 #include "fuzz_support.h"
 #include "platform/headless.h"
 
