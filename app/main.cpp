@@ -1,4 +1,4 @@
-#include "app/menu_bar.h"
+#include "app/program.h"
 #include "platform/graphics_services.h"
 
 int main(int argc, char** argv) {

@@ -46,12 +46,4 @@ std::int32_t MenuBarUpdate(const MenuBar& bar, std::int32_t mouseX, std::int32_t
 // Releases every entry; the bar is left empty.
 void MenuBarFree(MenuBar& bar);
 
-// Runs the dialog of the entry clicked in this frame (1 "Открыть", 2 "Сохранить") and keeps
-// the name it returns; nothing else is done with that name.
-void MenuCommands(std::int32_t menuResult, std::string& lastChosenName);
-
-// The whole program: start-up, the frame loop until Escape, the ending. Runs on whatever
-// graphics services are installed and returns the exit status.
-int FontpeekMain();
-
 }  // namespace app

@@ -1,3 +1,5 @@
+#include "app/program.h"
+
 #include <string>
 
 #include "app/menu_bar.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/menu_bar.h"
+#include "app/program.h"
 #include "controls/controls.h"
 #include "dialog/file_dialog.h"
 #include "fontfile/font_preview.h"

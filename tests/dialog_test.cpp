@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/menu_bar.h"
+#include "app/program.h"
 #include "controls/controls.h"
 #include "dialog/file_dialog.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "app/menu_bar.h"
+#include "app/program.h"
 #include "controls/controls.h"
 #include "fontfile/font_preview.h"
 #include "test_support.h"

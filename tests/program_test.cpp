@@ -1,6 +1,7 @@
+#include "app/program.h"
+
 #include <gtest/gtest.h>
 
-#include "app/menu_bar.h"
 #include "platform/headless.h"
 #include "test_support.h"
 

@@ -1,0 +1,18 @@
+#pragma once
+
+// The program itself: its start-up, its main loop and what the menu's entries do.
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Runs the dialog of the entry clicked in this frame (1 "Открыть", 2 "Сохранить") and keeps
+// the name it returns; nothing else is done with that name.
+void MenuCommands(std::int32_t menuResult, std::string& lastChosenName);
+
+// The whole program: start-up, the frame loop until Escape, the ending. Runs on whatever
+// graphics services are installed and returns the exit status.
+int FontpeekMain();
+
+}  // namespace app
