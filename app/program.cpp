@@ -8,13 +8,6 @@
 #include "platform/graphics_services.h"
 
 namespace app {
-namespace {
-
-// Captions are code page 1251 bytes.
-const std::string kOpenCaption = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";          // "Открыть"
-const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "Сохранить"
-
-}  // namespace
 
 void MenuCommands(std::int32_t menuResult, std::string& lastChosenName) {
   if (menuResult == 1) lastChosenName = dialog::FileDialog(kOpenCaption, kOpenCaption);

@@ -7,6 +7,11 @@
 
 namespace app {
 
+// The menu's entries, which are also the titles and action buttons of their dialogs
+// (code page 1251).
+inline const std::string kOpenCaption = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";          // "Открыть"
+inline const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "Сохранить"
+
 // Runs the dialog of the entry clicked in this frame (1 "Открыть", 2 "Сохранить") and keeps
 // the name it returns; nothing else is done with that name.
 void MenuCommands(std::int32_t menuResult, std::string& lastChosenName);

@@ -24,9 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOpen = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";
-const std::string kSave = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";
-
 // A working directory with fonts/ full of names (more than the list shows), each a copy of a
 // bundled 8×16 font, removed at exit.
 class Fixture {
@@ -62,8 +59,8 @@ void MainFrame(benchmark::State& state) {
   platform::ServicesScope scope(services);
   services.SetMouse(30, 10, 0);
   app::MenuBar bar;
-  app::MenuBarInit(bar, kOpen, 0, 16);
-  app::MenuBarAppend(bar, kSave);
+  app::MenuBarInit(bar, app::kOpenCaption, 0, 16);
+  app::MenuBarAppend(bar, app::kSaveCaption);
   platform::Screen& screen = services.GetScreen();
   for (auto _ : state) {
     platform::DrawFilledBox(screen, {0, 20}, {639, 479}, 0);
@@ -101,7 +98,7 @@ void DialogFrame(benchmark::State& state) {
   });
   for (auto _ : state) {
     start = services.SleepCount();
-    benchmark::DoNotOptimize(dialog::FileDialog(kOpen, kOpen));
+    benchmark::DoNotOptimize(dialog::FileDialog(app::kOpenCaption, app::kOpenCaption));
   }
   state.SetIterationTime(0);
   state.counters["frame_ns"] = benchmark::Counter(

@@ -9,7 +9,6 @@
 namespace dialog {
 namespace {
 
-const std::string kCancelCaption = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";  // "Отменить"
 const std::string kFontDirectory = "fonts/";
 
 // Plain, read-only and archive-marked files; no directories, hidden or system entries.

@@ -19,9 +19,6 @@ using testing_support::Step;
 using testing_support::TempDir;
 using testing_support::WorkingDirectory;
 
-const std::string kOpen = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";
-const std::string kSave = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";
-
 // Screen positions of the dialog's parts.
 constexpr int kRowX = 40;
 int RowY(int i) { return 90 + 16 * i + 5; }
@@ -65,7 +62,7 @@ class DialogTest : public ::testing::Test {
     }
     return names;
   }
-  std::string RunDialog(std::vector<Step> steps, const std::string& title = kOpen) {
+  std::string RunDialog(std::vector<Step> steps, const std::string& title = app::kOpenCaption) {
     Script(*services_, std::move(steps));
     platform::ServicesScope scope(*services_);
     WorkingDirectory cwd(dir_.Path());

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
 #include "platform/headless.h"
 #include "test_support.h"
 
 namespace {
-
-const std::string kOpen = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";
-const std::string kSave = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";
 
 class MenuBarTest : public ::testing::Test {
  protected:
@@ -16,8 +14,8 @@ class MenuBarTest : public ::testing::Test {
     saved_ = platform::ScreenFont();
     // Every glyph a solid block, so caption pixels are easy to find.
     platform::ScreenFont().fill(0xFF);
-    app::MenuBarInit(bar_, kOpen, 0, 16);
-    app::MenuBarAppend(bar_, kSave);
+    app::MenuBarInit(bar_, app::kOpenCaption, 0, 16);
+    app::MenuBarAppend(bar_, app::kSaveCaption);
   }
   void TearDown() override {
     app::MenuBarFree(bar_);
