@@ -7,11 +7,6 @@
 namespace fontfile {
 namespace {
 
-// '"Стандартный" шрифт 8x' and 'Размер файла: ' in code page 1251.
-const std::string kSizeCaption =
-    "\"\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\" \xF8\xF0\xE8\xF4\xF2 8x";
-const std::string kLengthCaption = "\xD0\xE0\xE7\xEC\xE5\xF0 \xF4\xE0\xE9\xEB\xE0: ";
-
 bool IsValidLength(std::uint64_t length) {
   return length == kHeaderSize + 256 * 8 || length == kHeaderSize + 256 * 14 ||
          length == kHeaderSize + 256 * 16;

@@ -10,6 +10,12 @@
 
 namespace fontfile {
 
+// The chart's two captions, followed by the glyph height and the file length: '"Стандартный"
+// шрифт 8x' and 'Размер файла: ' in code page 1251.
+inline const std::string kSizeCaption =
+    "\"\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\" \xF8\xF0\xE8\xF4\xF2 8x";
+inline const std::string kLengthCaption = "\xD0\xE0\xE7\xEC\xE5\xF0 \xF4\xE0\xE9\xEB\xE0: ";
+
 // Draws the 16×16 glyph chart of a valid font file into image (glyph n at
 // (10 + 16·(n div 16), 6 + H·(n mod 16)), codes running down the columns) and its two captions:
 // the glyph size at (2, 266) and the file length at (2, 282), in code page 1251.

@@ -57,10 +57,8 @@ TEST_F(FontPreviewTest, ChartGeometryOfEverySize) {
       platform::DrawPixel(*want, left + 7, top + height - 1);
     }
     const std::string size = std::to_string(5 + 256 * height);
-    platform::DrawText(*want, 2, 266,
-                       "\"\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\" \xF8\xF0\xE8\xF4\xF2 8x" +
-                           std::to_string(height));
-    platform::DrawText(*want, 2, 282, "\xD0\xE0\xE7\xEC\xE5\xF0 \xF4\xE0\xE9\xEB\xE0: " + size);
+    platform::DrawText(*want, 2, 266, fontfile::kSizeCaption + std::to_string(height));
+    platform::DrawText(*want, 2, 282, fontfile::kLengthCaption + size);
     EXPECT_EQ(Ascii(*panel), Ascii(*want)) << height;
     // The chart ends at row 5 + 16·H; the last glyph's bottom-right pixel is (257, 5 + 16·H).
     EXPECT_EQ(panel->At(257, 5 + 16 * height), 15) << height;
