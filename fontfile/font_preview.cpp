@@ -5,14 +5,6 @@
 #include "fontfile/font_file.h"
 
 namespace fontfile {
-namespace {
-
-bool IsValidLength(std::uint64_t length) {
-  return length == kHeaderSize + 256 * 8 || length == kHeaderSize + 256 * 14 ||
-         length == kHeaderSize + 256 * 16;
-}
-
-}  // namespace
 
 void DrawFontGlyphs(platform::Target& image, const std::uint8_t* data, std::size_t size) {
   const int height = data[2];
@@ -34,8 +26,7 @@ void FontPreview(platform::Target& target, int x, int y, int w, int h, int origi
   // Only a regular file of a valid length can be a font, so nothing else is even opened: a file
   // of gigabytes, a FIFO or a device costs one stat.
   if (!name.empty()) {
-    const auto data = platform::ReadWholeFile(directory + name, IsValidLength);
-    if (data && CheckFontFile(data->data(), data->size()) != FontKind::kInvalid) {
+    if (const auto data = ReadFontFile(directory + name)) {
       DrawFontGlyphs(*image, data->data(), data->size());
     }
   }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 using fontfile::CheckFontFile;
@@ -54,6 +56,55 @@ TEST(CheckFontFile, IgnoresTheDataLengthField) {
   auto data = File(4101, 254, 16);
   data[1] = 0xFF, data[3] = 0xFF, data[4] = 0xFF;
   EXPECT_EQ(CheckFontFile(data.data(), data.size()), FontKind::k8x16);
+}
+
+TEST(FontFileBytes, BuildsWhatTheCheckAcceptsAndNothingElse) {
+  struct Case {
+    int height;
+    std::size_t glyphBytes;
+    FontKind want;  // kInvalid: no file at all
+  };
+  const Case cases[] = {
+      {8, 2048, FontKind::k8x8},       {14, 3584, FontKind::k8x14},
+      {16, 4096, FontKind::k8x16},     {16, 4095, FontKind::kInvalid},
+      {16, 4097, FontKind::kInvalid},  {8, 4096, FontKind::kInvalid},
+      {15, 3840, FontKind::kInvalid},  {0, 0, FontKind::kInvalid},
+      {-16, 4096, FontKind::kInvalid},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> glyphs(c.glyphBytes);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = static_cast<std::uint8_t>(i * 7);
+    const auto bytes = fontfile::FontFileBytes(c.height, glyphs);
+    if (c.want == FontKind::kInvalid) {
+      EXPECT_TRUE(bytes.empty()) << c.height << " " << c.glyphBytes;
+      continue;
+    }
+    EXPECT_EQ(CheckFontFile(bytes.data(), bytes.size()), c.want) << c.height;
+    EXPECT_EQ(bytes.size(), fontfile::FontFileLength(c.height));
+    EXPECT_EQ(fontfile::DataLength(bytes.data()), c.glyphBytes);
+    EXPECT_TRUE(std::equal(glyphs.begin(), glyphs.end(), bytes.begin() + 5)) << c.height;
+  }
+}
+
+TEST(FontFileHeader, HoldsTheTagAndTheLengthLittleEndian) {
+  const auto header = fontfile::FontFileHeader(0x12345678);
+  EXPECT_EQ(header, (std::vector<std::uint8_t>{254, 0x78, 0x56, 0x34, 0x12}));
+  EXPECT_EQ(fontfile::DataLength(header.data()), 0x12345678u);
+  EXPECT_EQ(fontfile::DataLength(fontfile::FontFileHeader(0xFFFFFFFF).data()), 0xFFFFFFFFu);
+}
+
+TEST(ReadFontFile, ReadsOnlyFilesTheCheckAccepts) {
+  testing_support::TempDir dir;
+  const auto font = testing_support::CornerFont(14);
+  auto wrongTag = font;
+  wrongTag[0] = 253;
+  dir.Write("font", font);
+  dir.Write("wrong-tag", wrongTag);
+  dir.Write("short", std::vector<std::uint8_t>(font.begin(), font.end() - 1));
+  EXPECT_EQ(fontfile::ReadFontFile(dir / "font"), font);
+  for (const char* name : {"wrong-tag", "short", "missing", ""}) {
+    EXPECT_FALSE(fontfile::ReadFontFile(dir / name)) << name;  // "" names the directory
+  }
 }
 
 }  // namespace
