@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fontfile/font_file.h"
 #include "platform/file_system.h"
 
 namespace app {
 
 void LoadStartupFont(const std::string& path, platform::GlyphTable& table) {
-  constexpr std::size_t kHeader = 5;
+  using fontfile::kHeaderSize;
   // Nothing beyond a full table can be used, so nothing more is read, however large the file.
-  const auto file = platform::ReadFileStart(path, kHeader + table.size());
-  if (!file || file->empty() || (*file)[0] != 254) return;
-  if (file->size() < kHeader) return;
-  const std::uint32_t length = (*file)[1] | (*file)[2] << 8 | (*file)[3] << 16 |
-                               static_cast<std::uint32_t>((*file)[4]) << 24;
+  const auto file = platform::ReadFileStart(path, kHeaderSize + table.size());
+  if (!file || file->empty() || (*file)[0] != fontfile::kTag) return;
+  if (file->size() < kHeaderSize) return;
+  const std::uint32_t length = fontfile::DataLength(file->data());
   if (length == 0) return;
-  const std::size_t present = file->size() - kHeader;
+  const std::size_t present = file->size() - kHeaderSize;
   const std::size_t count = std::min<std::size_t>({length, present, table.size()});
-  std::memcpy(table.data(), file->data() + kHeader, count);
+  std::memcpy(table.data(), file->data() + kHeaderSize, count);
 }
 
 }  // namespace app
