@@ -33,6 +33,8 @@ inline std::string Ascii(const platform::Target& target) {
 #include <fstream>
 #include <vector>
 
+#include "fontfile/font_file.h"
+
 namespace testing_support {
 
 // A fresh directory, removed with everything in it at the end.
@@ -76,13 +78,13 @@ class WorkingDirectory {
   std::filesystem::path saved_;
 };
 
-// A font file: tag, data length field, then data.
+// A font file's header with any tag and data length field, then data of any length: also the
+// files that are no font.
 inline std::vector<std::uint8_t> FontFileBytes(int tag, std::uint32_t lengthField,
                                                const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> bytes(5 + data.size());
+  std::vector<std::uint8_t> bytes = fontfile::FontFileHeader(lengthField);
   bytes[0] = static_cast<std::uint8_t>(tag);
-  for (int i = 0; i < 4; ++i) bytes[1 + i] = static_cast<std::uint8_t>(lengthField >> (8 * i));
-  std::copy(data.begin(), data.end(), bytes.begin() + 5);
+  bytes.insert(bytes.end(), data.begin(), data.end());
   return bytes;
 }
 
@@ -131,7 +133,7 @@ inline std::vector<std::uint8_t> CornerFont(int height) {
     data[n * height] = 0x01;
     data[n * height + height - 1] = 0x80;
   }
-  return FontFileBytes(254, 256 * height, data);
+  return fontfile::FontFileBytes(height, data);
 }
 
 }  // namespace testing_support
