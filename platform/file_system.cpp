@@ -138,13 +138,9 @@ std::string DirectoryListing::Next() {
   if (!state_ || state_->dir == nullptr) return {};
   while (const dirent* entry = ::readdir(state_->dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || ::fnmatch(state_->wildcard.c_str(), name.c_str(), FNM_PERIOD) != 0) {
-      // FNM_PERIOD keeps "*" from matching dot-files; those are the hidden ones.
-      if (!(name[0] == '.' && (state_->filter & kAttributeHidden) &&
-            ::fnmatch(state_->wildcard.c_str(), name.c_str(), 0) == 0)) {
-        continue;
-      }
-    }
+    // FNM_PERIOD keeps "*" from matching dot-files, the hidden ones, unless they are asked for.
+    const int flags = (state_->filter & kAttributeHidden) != 0 ? 0 : FNM_PERIOD;
+    if (name.empty() || ::fnmatch(state_->wildcard.c_str(), name.c_str(), flags) != 0) continue;
     unsigned attributes = 0;
     if (name[0] == '.') attributes |= kAttributeHidden;
     const std::string path = state_->directory == "." ? name : state_->directory + name;
