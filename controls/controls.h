@@ -59,7 +59,7 @@ struct TextFieldMemory {
   std::string rememberedText;
   std::int32_t caretPosition = 0;
   double lastToggleTime = 0.0;  // 0.0: the caret has not run yet
-  int visible = 1;
+  bool visible = true;
 };
 TextFieldMemory& TextFieldState();
 

@@ -88,7 +88,7 @@ void Caret(platform::Target& image, int x, int y) {
   if (memory.lastToggleTime == 0.0) memory.lastToggleTime = now;
   if (now - memory.lastToggleTime > 0.2) {
     memory.lastToggleTime = now;
-    memory.visible = memory.visible ? 0 : 1;
+    memory.visible = !memory.visible;
   }
   if (memory.visible) {
     platform::DrawBox(image, {x, y}, {x + 1, y + 15}, platform::kLightGreen);
