@@ -27,15 +27,9 @@ int FontpeekMain() {
   std::string lastChosenName;
 
   platform::Screen& screen = services.GetScreen();
-  platform::MouseState mouse;
   for (;;) {
     platform::DrawFilledBox(screen, {0, 20}, {639, 479}, platform::kBlack);
-    mouse.wheel = 0;
-    mouse.clip = 0;
-    const platform::MouseState polled = services.PollMouse();
-    mouse.x = polled.x;
-    mouse.y = polled.y;
-    mouse.buttons = polled.buttons;
+    const platform::MouseState mouse = services.PollMouse();
     const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
     MenuCommands(menuResult, lastChosenName);
     services.Sleep(1);
