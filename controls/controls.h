@@ -20,7 +20,7 @@ namespace controls {
 // N      inside          up           11       0
 // N+1    inside          down         11       1   (every held frame)
 // N+2    outside         down         7        0
-// Inside means columns left..left+w-1 and 16 rows from the top, whatever h is.
+// Inside means the button's w columns and its top 16 rows, whatever h is.
 int PushButton(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
                const std::string& caption);
 
@@ -45,8 +45,10 @@ std::string FileList(platform::Target& target, int x, int y, int w, int h, int o
                      const std::vector<std::string>& names, int count, int& firstIndex);
 
 // A one-line editor. A text that differs from the one it returned last puts the caret at its
-// end; then the key is applied (Home, End, Left, Right move; Backspace and Delete remove; the
-// listed no-op keys do nothing; anything else is inserted whole). Returns the new text.
+// end; then the key is applied: Home, End, Left and Right move the caret (kept within the text);
+// Backspace and Delete remove the character before or after it; Escape, Tab, Enter, Up, Down,
+// Page Up, Page Down, Insert and keypad 5 do nothing; any other code, an unknown extended one
+// too, is inserted whole and counts as one character. Returns the new text.
 std::string TextField(platform::Target& target, int x, int y, int w, int h, int originX,
                       int originY, const std::string& text, const platform::KeyCode& key);
 
