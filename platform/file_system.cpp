@@ -145,11 +145,12 @@ std::string DirectoryListing::Next() {
     if (name[0] == '.') attributes |= kAttributeHidden;
     const std::string path = state_->directory == "." ? name : state_->directory + name;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-      attributes |= kAttributeSystem;  // dangling link, link loop, vanished entry
-    } else if (S_ISDIR(info.st_mode)) {
+    // What cannot be looked at (a dangling link, a link loop, a vanished entry) is a system
+    // entry like a FIFO or a device.
+    const bool found = ::stat(path.c_str(), &info) == 0;
+    if (found && S_ISDIR(info.st_mode)) {
       attributes |= kAttributeDirectory;
-    } else if (!S_ISREG(info.st_mode)) {
+    } else if (!found || !S_ISREG(info.st_mode)) {
       attributes |= kAttributeSystem;
     }
     constexpr unsigned kFiltered = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
