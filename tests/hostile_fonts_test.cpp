@@ -26,6 +26,9 @@ using testing_support::Step;
 using testing_support::TempDir;
 using testing_support::WorkingDirectory;
 
+// A name that is no UTF-8: a lead byte without its continuation, and two bytes UTF-8 never has.
+const std::string kBadUtf8Name = "bad\xC3\x28utf8\xFF\xFE";
+
 long PeakResidentKb() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -37,12 +40,12 @@ bool PreviewShown(HeadlessServices& s) { return s.GetScreen().At(350, 96) == 15;
 class HostileFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    const std::string fonts = *dir_ / "fonts";
+    sharedDir = new TempDir;
+    const std::string fonts = *sharedDir / "fonts";
     fs::create_directory(fonts);
     const auto valid = CornerFont(16);
     for (std::size_t n = 0; n <= valid.size(); ++n) {
-      dir_->Write("fonts/cut" + std::to_string(n), {valid.begin(), valid.begin() + n});
+      sharedDir->Write("fonts/cut" + std::to_string(n), {valid.begin(), valid.begin() + n});
     }
     ASSERT_EQ(::mkfifo((fonts + "/fifo.fnt").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", fonts + "/zero.fnt");
@@ -50,19 +53,19 @@ class HostileFonts : public ::testing::Test {
     fs::create_symlink(fonts + "/loop-b", fonts + "/loop-a");
     fs::create_symlink(fonts + "/loop-a", fonts + "/loop-b");
     fs::create_directory(fonts + "/folder.fnt");
-    dir_->Write("fonts/locked.fnt", valid);
+    sharedDir->Write("fonts/locked.fnt", valid);
     ::chmod((fonts + "/locked.fnt").c_str(), 0);
     { std::ofstream(fonts + "/sparse.fnt"); }
     ASSERT_EQ(::truncate((fonts + "/sparse.fnt").c_str(), 6LL << 30), 0);
-    dir_->Write("fonts/" + std::string("bad\xC3\x28utf8\xFF\xFE", 12), valid);
-    dir_->Write("fonts/" + std::string(251, 'n') + ".fnt", valid);
+    sharedDir->Write("fonts/" + kBadUtf8Name, valid);
+    sharedDir->Write("fonts/" + std::string(251, 'n') + ".fnt", valid);
     for (int i = 0; fs::directory_entry(fonts).exists() && i < 10000 - 4102 - 3; ++i) {
-      dir_->Write("fonts/filler" + std::to_string(i), {});
+      sharedDir->Write("fonts/filler" + std::to_string(i), {});
     }
   }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete sharedDir;
+    sharedDir = nullptr;
   }
   void SetUp() override { controls::TextFieldState() = controls::TextFieldMemory{}; }
 
@@ -81,15 +84,15 @@ class HostileFonts : public ::testing::Test {
     return steps;
   }
 
-  static TempDir* dir_;
+  static TempDir* sharedDir;
   HeadlessServices services_;
 };
-TempDir* HostileFonts::dir_ = nullptr;
+TempDir* HostileFonts::sharedDir = nullptr;
 
 TEST_F(HostileFonts, TheListHoldsOnlyPlainFilesInTheirThousands) {
   std::vector<std::string> names;
   platform::DirectoryListing listing;
-  for (auto n = listing.First(*dir_ / "fonts/*", platform::kAttributeReadOnly); !n.empty();
+  for (auto n = listing.First(*sharedDir / "fonts/*", platform::kAttributeReadOnly); !n.empty();
        n = listing.Next()) {
     names.push_back(n);
   }
@@ -105,7 +108,7 @@ TEST_F(HostileFonts, EveryTruncationButTheWholeFileShowsTheEmptyPanel) {
   platform::ServicesScope scope(services_);
   auto target = platform::CreateImage(600, 400);
   for (int n = 0; n <= 4101; ++n) {
-    fontfile::FontPreview(*target, 320, 30, 270, 300, 20, 60, *dir_ / "fonts/",
+    fontfile::FontPreview(*target, 320, 30, 270, 300, 20, 60, *sharedDir / "fonts/",
                           "cut" + std::to_string(n));
     ASSERT_EQ(target->At(330, 36) == 15, n == 4101) << n;
   }
@@ -114,18 +117,10 @@ TEST_F(HostileFonts, EveryTruncationButTheWholeFileShowsTheEmptyPanel) {
 TEST_F(HostileFonts, TheWholeProgramScrollsToTheEndAndPreviewsEachKindOfName) {
   const long peakBefore = PeakResidentKb();
   std::map<std::string, bool> previewed;
-  const std::vector<std::string> kinds = {"fifo.fnt",
-                                          "zero.fnt",
-                                          "dangling.fnt",
-                                          "loop-a",
-                                          "folder.fnt",
-                                          "sparse.fnt",
-                                          "cut4100",
-                                          "cut0",
-                                          "missing.fnt",
-                                          "cut4101",
-                                          std::string("bad\xC3\x28utf8\xFF\xFE", 12),
-                                          std::string(251, 'n') + ".fnt"};
+  const std::vector<std::string> kinds = {"fifo.fnt", "zero.fnt",   "dangling.fnt",
+                                          "loop-a",   "folder.fnt", "sparse.fnt",
+                                          "cut4100",  "cut0",       "missing.fnt",
+                                          "cut4101",  kBadUtf8Name, std::string(251, 'n') + ".fnt"};
   for (const auto& k : kinds) previewed[k] = false;
   std::vector<Step> steps = {[](HeadlessServices& s) { s.SetMouse(10, 10, 1); }};
   // Hold the down arrow far longer than the list is long, then pick the last row.
@@ -146,12 +141,12 @@ TEST_F(HostileFonts, TheWholeProgramScrollsToTheEndAndPreviewsEachKindOfName) {
   }
   Script(services_, std::move(steps), 200000);
   platform::ServicesScope scope(services_);
-  WorkingDirectory cwd(dir_->Path());
+  WorkingDirectory cwd(sharedDir->Path());
   EXPECT_EQ(app::FontpeekMain(), 0);
   EXPECT_TRUE(lastPicked);
   for (const auto& [name, shown] : previewed) {
-    const bool valid = name == "cut4101" || name == std::string("bad\xC3\x28utf8\xFF\xFE", 12) ||
-                       name == std::string(251, 'n') + ".fnt";
+    const bool valid =
+        name == "cut4101" || name == kBadUtf8Name || name == std::string(251, 'n') + ".fnt";
     EXPECT_EQ(shown, valid) << name;
   }
   // Ten thousand names and a 6 GiB file cost next to nothing. (AddressSanitizer keeps freed
@@ -164,14 +159,14 @@ TEST_F(HostileFonts, TheWholeProgramScrollsToTheEndAndPreviewsEachKindOfName) {
 }
 
 TEST_F(HostileFonts, AFileWithoutReadRightShowsTheEmptyPanel) {
-  const std::string fonts = *dir_ / "fonts/";
+  const std::string fonts = *sharedDir / "fonts/";
   if (::geteuid() != 0) {
     platform::ServicesScope scope(services_);
     EXPECT_FALSE(platform::CanOpenForReading(fonts + "locked.fnt"));
     return;
   }
   // Root reads anything; a child that gives up root to "nobody" shows what a user sees.
-  ::chmod(dir_->Path().c_str(), 0755);
+  ::chmod(sharedDir->Path().c_str(), 0755);
   ::chmod(fonts.c_str(), 0755);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
