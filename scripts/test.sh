@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: once as built, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded platform tests under
-# ThreadSanitizer.
+# Checks the format and runs clang-tidy; builds everything with warnings as errors and runs every
+# test: once as built, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# threaded platform tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" build test window fuzz
@@ -21,6 +21,17 @@ build() {  # build DIR EXTRA-FLAGS [TARGET...]; more cmake options in $OPTIONS
 
 echo "== plain build"
 build build ""
+
+echo "== clang-tidy (.clang-tidy) on the plain build's sources"
+# Any finding fails the run; only the findings are shown, not clang-tidy's chatter.
+tidy_log=$(mktemp)
+if ! run-clang-tidy -p "$root/build" -j "$jobs" -quiet \
+  "^$root/(app|bench|controls|dialog|fontfile|platform|tests|tools)/" >"$tidy_log" 2>&1; then
+  grep -v -e ' warnings\? generated\.$' -e '^clang-tidy' "$tidy_log" >&2
+  rm -f "$tidy_log"
+  exit 1
+fi
+rm -f "$tidy_log"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== address and undefined-behaviour sanitizers"
