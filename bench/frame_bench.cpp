@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "controls/controls.h"
 #include "dialog/file_dialog.h"
+#include "fontfile/font_file.h"
 #include "fontfile/font_preview.h"
 #include "platform/headless.h"
 #include "platform/presenter.h"
@@ -160,7 +161,7 @@ BENCHMARK(PreviewRedraw);
 
 void PreviewRedrawFloor(benchmark::State& state) {
   TheFixture();
-  std::vector<std::uint8_t> buffer(4101);
+  std::vector<std::uint8_t> buffer(fontfile::FontFileLength(16));
   for (auto _ : state) {
     const int fd = ::open("fonts/font7.fnt", O_RDONLY);
     benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
