@@ -111,6 +111,30 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(
   return buffer;
 }
 
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> ExecutablePath() {
+  // The link's length is unknown beforehand: a full buffer may have cut it, so try a larger one.
+  for (std::size_t size = 256; size <= 65536; size *= 4) {
+    std::string path(size, '\0');
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got <= 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < path.size()) {
+      path.resize(static_cast<std::size_t>(got));
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
 struct DirectoryListing::State {
   DIR* dir = nullptr;
   std::string directory;

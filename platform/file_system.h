@@ -27,6 +27,16 @@ std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string& path,
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(
     const std::string& path, const std::function<bool(std::uint64_t)>& acceptLength);
 
+// Whether anything at all is named path (a dangling link too); links are not followed.
+bool Exists(const std::string& path);
+
+// Whether path names a directory, or a link to one.
+bool IsDirectory(const std::string& path);
+
+// The absolute path of the running program's executable, as the kernel knows it; none where
+// that cannot be read.
+std::optional<std::string> ExecutablePath();
+
 // Which kinds of entry a listing may yield besides plain files.
 enum FileAttribute : unsigned {
   kAttributeNormal = 0,

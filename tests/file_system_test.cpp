@@ -79,6 +79,32 @@ TEST_F(SpecialFiles, OnlyRegularFilesOpenAndNothingBlocks) {
   EXPECT_EQ(*platform::FileLength(dir_ / "plain"), 3u);
 }
 
+TEST_F(SpecialFiles, WhatExistsAndWhatIsAFolder) {
+  struct Case {
+    const char* name;
+    bool exists;
+    bool folder;
+  };
+  const Case cases[] = {{"plain", true, false},      {"folder.fnt", true, true},
+                        {"folder.fnt/", true, true}, {"plain/", false, false},
+                        {"dangling", true, false},   {"loop-a", true, false},
+                        {"fifo", true, false},       {"missing", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Exists(dir_ / c.name), c.exists) << c.name;
+    EXPECT_EQ(platform::IsDirectory(dir_ / c.name), c.folder) << c.name;
+  }
+  fs::create_directory_symlink(dir_ / "folder.fnt", dir_ / "link-to-folder");
+  EXPECT_TRUE(platform::IsDirectory(dir_ / "link-to-folder"));
+}
+
+TEST(ExecutablePath, NamesThisVeryProgram) {
+  const auto path = platform::ExecutablePath();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->front(), '/');
+  EXPECT_EQ(fs::path(*path).filename(), "fontpeek_tests");
+  EXPECT_TRUE(fs::is_regular_file(*path));
+}
+
 TEST_F(SpecialFiles, ReadersHonourTheirLengths) {
   EXPECT_EQ(*platform::ReadFileStart(dir_ / "plain", 2), (std::vector<std::uint8_t>{1, 2}));
   auto is = [](std::uint64_t want) { return [want](std::uint64_t n) { return n == want; }; };
