@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/data_files.h"
 #include "app/menu_bar.h"
 #include "app/startup_font.h"
 #include "dialog/file_dialog.h"
@@ -9,17 +10,23 @@
 
 namespace app {
 
-void MenuCommands(std::int32_t menuResult, std::string& lastChosenName) {
-  if (menuResult == 1) lastChosenName = dialog::FileDialog(kOpenCaption, kOpenCaption);
-  if (menuResult == 2) lastChosenName = dialog::FileDialog(kSaveCaption, kSaveCaption);
+void MenuCommands(std::int32_t menuResult, std::string& lastChosenName,
+                  const std::string& installedData) {
+  // Chosen at each opening, as the folder is listed afresh at each.
+  if (menuResult == 1) {
+    lastChosenName = dialog::FileDialog(kOpenCaption, kOpenCaption, FontDirectory(installedData));
+  }
+  if (menuResult == 2) {
+    lastChosenName = dialog::FileDialog(kSaveCaption, kSaveCaption, FontDirectory(installedData));
+  }
 }
 
-int FontpeekMain() {
+int FontpeekMain(const std::string& installedData) {
   platform::GraphicsServices& services = platform::Services();
   // Running invisibly helps nobody: without a screen the program ends at once.
   if (!services.OpenScreen(platform::kScreenWidth, platform::kScreenHeight, 8)) return 1;
   services.SetTextGrid(-1, 30);
-  LoadStartupFont("font16rus", platform::ScreenFont());
+  LoadStartupFont(StartupFontPath(installedData), platform::ScreenFont());
 
   MenuBar bar;
   MenuBarInit(bar, kOpenCaption, 0, platform::kGlyphHeight);
@@ -31,7 +38,7 @@ int FontpeekMain() {
     platform::DrawFilledBox(screen, {0, 20}, {639, 479}, platform::kBlack);
     const platform::MouseState mouse = services.PollMouse();
     const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
-    MenuCommands(menuResult, lastChosenName);
+    MenuCommands(menuResult, lastChosenName, installedData);
     services.Sleep(1);
     if (services.PollKey() == platform::kEscapeKey) break;
   }

@@ -13,11 +13,14 @@ inline const std::string kOpenCaption = "\xCE\xF2\xEA\xF0\xFB\xF2\xFC";         
 inline const std::string kSaveCaption = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC";  // "Сохранить"
 
 // Runs the dialog of the entry clicked in this frame (1 "Открыть", 2 "Сохранить") and keeps
-// the name it returns; nothing else is done with that name.
-void MenuCommands(std::int32_t menuResult, std::string& lastChosenName);
+// the name it returns; nothing else is done with that name. The dialog lists the folder that
+// FontDirectory(installedData) names at that moment.
+void MenuCommands(std::int32_t menuResult, std::string& lastChosenName,
+                  const std::string& installedData = "");
 
 // The whole program: start-up, the frame loop until Escape, the ending. Runs on whatever
-// graphics services are installed and returns the exit status.
-int FontpeekMain();
+// graphics services are installed and returns the exit status. installedData is the folder
+// of the installed font16rus and fonts/ (app/data_files.h), "" for none.
+int FontpeekMain(const std::string& installedData = "");
 
 }  // namespace app

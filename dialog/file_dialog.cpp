@@ -9,17 +9,15 @@
 namespace dialog {
 namespace {
 
-const std::string kFontDirectory = "fonts/";
-
 // Plain, read-only and archive-marked files; no directories, hidden or system entries.
 constexpr unsigned kListedFiles = platform::kAttributeReadOnly | platform::kAttributeArchive;
 
 // Every listable name, in the file system's order. The table grows as needed: collections of
 // thousands of fonts are normal.
-std::vector<std::string> ListFonts() {
+std::vector<std::string> ListFonts(const std::string& fontDirectory) {
   std::vector<std::string> names;
   platform::DirectoryListing listing;
-  for (std::string name = listing.First(kFontDirectory + "*", kListedFiles); !name.empty();
+  for (std::string name = listing.First(fontDirectory + "*", kListedFiles); !name.empty();
        name = listing.Next()) {
     names.push_back(std::move(name));
   }
@@ -28,7 +26,8 @@ std::vector<std::string> ListFonts() {
 
 }  // namespace
 
-std::string FileDialog(const std::string& title, const std::string& actionCaption) {
+std::string FileDialog(const std::string& title, const std::string& actionCaption,
+                       const std::string& fontDirectory) {
   platform::GraphicsServices& services = platform::Services();
   platform::Screen& screen = services.GetScreen();
   auto image = platform::CreateImage(kDialogWidth, kDialogHeight);
@@ -40,7 +39,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
   platform::DrawText(*image, 2, 2, title);
   platform::DrawFilledCircle(*image, {kDialogWidth - 1, 0}, 70, platform::kLightRed);
 
-  const std::vector<std::string> names = ListFonts();
+  const std::vector<std::string> names = ListFonts(fontDirectory);
   const int count = static_cast<int>(std::min<std::size_t>(names.size(), INT32_MAX));
   int firstIndex = 0;
   std::string text;
@@ -58,7 +57,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
       // The file is read once per change of the name, not once per frame.
       if (lastPreviewed != text || lastPreviewed.empty()) {
         lastPreviewed = text;
-        fontfile::FontPreview(*image, 320, 30, 270, 300, kDialogX, kDialogY, kFontDirectory, text);
+        fontfile::FontPreview(*image, 320, 30, 270, 300, kDialogX, kDialogY, fontDirectory, text);
       }
       if (controls::PushButton(*image, 500, 350, 80, 16, kDialogX, kDialogY, actionCaption)) {
         done = true;

@@ -22,8 +22,10 @@ constexpr int kDialogHeight = 400;
 // The cancel button's caption, in code page 1251.
 inline const std::string kCancelCaption = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";  // "Отменить"
 
-// Runs the dialog with title drawn at its top-left and actionCaption on its action button.
-// Returns "" at once, drawing nothing, when its images cannot be created.
-std::string FileDialog(const std::string& title, const std::string& actionCaption);
+// Runs the dialog with title drawn at its top-left and actionCaption on its action button,
+// listing and previewing the fonts of fontDirectory (ending in '/'). Returns "" at once,
+// drawing nothing, when its images cannot be created.
+std::string FileDialog(const std::string& title, const std::string& actionCaption,
+                       const std::string& fontDirectory = "fonts/");
 
 }  // namespace dialog
