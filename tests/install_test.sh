@@ -1,28 +1,179 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, the import tool, font16rus, fonts/ and the desktop entry in
-# their places, and cpack builds a Debian package holding them.
-#   install_test.sh BUILD_DIR
-set -euo pipefail
-build=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/usr" >/dev/null
+# The installed program. cmake --install puts every file in its place; the desktop entry, the
+# AppStream metadata and the manual pages pass their validators; cpack builds a Debian package
+# on which lintian finds no error and no warning. The package, unpacked into a scratch root, is
+# run under Xvfb: from an empty folder it draws its captions and lists its fonts from its own
+# installed data, and from a folder with a font16rus and a fonts/ of its own, those win.
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$(realpath "$1") source=$(realpath "$2")
+source "$(dirname "$0")/xvfb_lib.sh"
+
+# ---- cmake --install
+prefix=$work/usr
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null || fail "cmake --install failed"
 for f in bin/fontpeek bin/fontpeek-import share/fontpeek/font16rus share/fontpeek/fonts/cp437-8x16.fnt \
-  share/applications/fontpeek.desktop; do
-  [ -e "$work/usr/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+  share/applications/fontpeek.desktop share/metainfo/org.fontpeek.fontpeek.metainfo.xml \
+  share/man/man1/fontpeek.1.gz share/man/man1/fontpeek-import.1.gz \
+  share/doc/fontpeek/copyright share/doc/fontpeek/changelog.gz; do
+  [ -e "$prefix/$f" ] || fail "$f not installed"
 done
-grep -qx "Path=$work/usr/share/fontpeek" "$work/usr/share/applications/fontpeek.desktop" ||
-  { echo "FAIL: the desktop entry does not start in the installed folder"; exit 1; }
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)
+for size in 16 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/fontpeek.png
+  [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] ||
+    fail "no ${size}x$size icon in the hicolor theme"
+done
+grep -qx "Path=$prefix/share/fontpeek" "$prefix/share/applications/fontpeek.desktop" ||
+  fail "the desktop entry does not start in the installed folder"
+
+# ---- validators: each must say nothing but success, hints included
+out=$(desktop-file-validate "$prefix/share/applications/fontpeek.desktop" 2>&1) ||
+  fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+out=$(appstreamcli validate --no-net --pedantic \
+  "$prefix/share/metainfo/org.fontpeek.fontpeek.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
+for page in fontpeek fontpeek-import; do
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "man $page: $out"
+done
+
+# ---- the Debian package
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.txt" 2>&1) ||
+  fail "cpack: $(cat "$work/cpack.txt")"
 deb=$(ls "$work"/pkg/*.deb)
-contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/fontpeek ./usr/bin/fontpeek-import ./usr/share/fontpeek/font16rus \
-  ./usr/share/fontpeek/fonts/cp866-8x8.fnt ./usr/share/applications/fontpeek.desktop; do
-  echo "$contents" | grep -q " $f$" || { echo "FAIL: $f not in the package"; exit 1; }
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's version is not the package's $version"
+grep -q "<release version=\"$version\"" "$source/packaging/org.fontpeek.fontpeek.metainfo.xml" ||
+  fail "the AppStream metadata has no release $version"
+for page in fontpeek fontpeek-import; do
+  grep -q "^\.TH .* \"fontpeek $version\"" "$source/docs/man/$page.1" ||
+    fail "the manual page $page is not of version $version"
 done
-dpkg-deb -x "$deb" "$work/unpacked"
-grep -qx "Path=/usr/share/fontpeek" "$work/unpacked/usr/share/applications/fontpeek.desktop" ||
-  { echo "FAIL: the packaged desktop entry does not start in /usr/share/fontpeek"; exit 1; }
-grep -qx "Exec=/usr/bin/fontpeek" "$work/unpacked/usr/share/applications/fontpeek.desktop" ||
-  { echo "FAIL: the packaged desktop entry does not run /usr/bin/fontpeek"; exit 1; }
-echo "installed and packaged: $(basename "$deb")"
+tags=$(lintian --pedantic -I "$deb" 2>/dev/null)
+echo "$tags" | grep -q '^[EW]: ' && fail "lintian:
+$(echo "$tags" | grep '^[EW]: ')"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on libc6"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+entry=$root/usr/share/applications/fontpeek.desktop
+grep -qx "Path=/usr/share/fontpeek" "$entry" && grep -qx "Exec=/usr/bin/fontpeek" "$entry" ||
+  fail "the packaged desktop entry does not run /usr/bin/fontpeek in /usr/share/fontpeek"
+[ -z "$(file "$root/usr/bin/fontpeek" "$root/usr/bin/fontpeek-import" | grep -v ', stripped')" ] ||
+  fail "unstripped binaries in the package"
+
+# ---- what the installed program shows, compared with what its font files hold
+# The glyph table of a font file of 8x16 glyphs into the array glyphs.
+load_font() {
+  mapfile -t glyphs < <(od -An -tu1 -v -j5 -N4096 "$1" | tr -s ' ' '\n' | grep -v '^$')
+  [ ${#glyphs[@]} -eq 4096 ] || fail "$1 is not an 8x16 font file"
+}
+codes_of() {  # the byte values of an ASCII text
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do printf '%d ' "'${text:i:1}"; done
+}
+# drawn_md5 CELLS R,G,B CODE...: the MD5 of the raw RGB picture of CELLS 8x16 cells holding
+# glyphs CODE... of the loaded font in colour R,G,B on black, drawn here from the font's bits.
+drawn_md5() {
+  local cells=$1 colour=$2
+  shift 2
+  local codes=("$@") ink row cell bit byte picture=""
+  ink=$(printf '\\x%02x' ${colour//,/ })
+  for ((row = 0; row < 16; row++)); do
+    for ((cell = 0; cell < cells; cell++)); do
+      byte=0
+      [ "$cell" -lt ${#codes[@]} ] && byte=${glyphs[16 * ${codes[cell]} + row]}
+      for ((bit = 0; bit < 8; bit++)); do
+        if (((byte >> bit) & 1)); then picture+=$ink; else picture+='\x00\x00\x00'; fi
+      done
+    done
+  done
+  printf "$picture" | md5sum
+}
+shot() { import -window "$wid" "$work/shot.png" 2>/dev/null; }
+shown_md5() {  # shown_md5 X Y CELLS: the same of the window's last shot
+  convert "$work/shot.png" -crop "$(($3 * 8))x16+$1+$2" +repage -depth 8 rgb:- | md5sum
+}
+white=255,255,255 grey=170,170,170
+open_caption="206 242 234 240 251 242 252" save_caption="209 238 245 240 224 237 232 242 252"
+
+# expect_captions FONT WHAT: both menu captions show FONT's glyphs (one blank cell after each).
+expect_captions() {
+  load_font "$1"
+  local want
+  want="$(drawn_md5 8 $white $open_caption) $(drawn_md5 10 $white $save_caption)"
+  xdotool mousemove --window "$wid" 300 300
+  for _ in $(seq 60); do
+    shot
+    [ "$(shown_md5 8 2 8) $(shown_md5 80 2 10)" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "$2: the menu captions are not drawn from $1"
+}
+# expect_listed FONT NAME...: the dialog's rows show exactly these names, in any order, drawn
+# with FONT's glyphs, and the row after them is empty.
+expect_listed() {
+  load_font "$1"
+  shift
+  local -A want=()
+  local name i seen
+  for name in "$@"; do want[$(drawn_md5 24 $grey $(codes_of "$name"))]=$name; done
+  local empty
+  empty=$(drawn_md5 24 $grey)
+  for _ in $(seq 60); do
+    shot
+    seen=()
+    for ((i = 0; i < $#; i++)); do
+      name=${want[$(shown_md5 32 $((92 + 16 * i)) 24)]:-}
+      [ -n "$name" ] && seen+=("$name")
+    done
+    if [ ${#seen[@]} -eq $# ] && [ "$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)" -eq $# ] &&
+      [ "$(shown_md5 32 $((92 + 16 * $#)) 24)" = "$empty" ]; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the dialog does not list exactly: $*"
+}
+# run_in DIR CAPTION-FONT LIST-FONT NAME...: the installed program started in DIR draws its
+# captions from CAPTION-FONT and lists exactly NAME... in its dialog; Escape twice ends it
+# with status 0 and an empty console.
+run_in() {
+  local dir=$1 captions=$2 listing=$3
+  shift 3
+  start_app_in "$dir" "$root/usr/bin/fontpeek"
+  expect_captions "$captions" "started in $dir"
+  xdotool mousemove --window "$wid" 30 10 click 1
+  expect_pixel 20 60 "$grey" "the dialog's outline"
+  expect_listed "$listing" "$@"
+  xdotool key Escape
+  expect_pixel 20 60 0,0,0 "the screen after Escape in the dialog"
+  xdotool key Escape
+  wait_exit 10
+  [ "$status" -eq 0 ] || fail "started in $dir: exit status $status"
+  [ -s "$work/out.txt" ] || [ -s "$work/err.txt" ] &&
+    fail "started in $dir: the console is not empty: $(cat "$work/out.txt" "$work/err.txt")"
+}
+
+start_xvfb
+installed=$root/usr/share/fontpeek
+mapfile -t bundled < <(ls "$installed/fonts")
+[ ${#bundled[@]} -gt 1 ] || fail "the package holds no fonts"
+
+mkdir "$work/empty"
+run_in "$work/empty" "$installed/font16rus" "$installed/font16rus" "${bundled[@]}"
+
+# A folder of one's own: a font16rus of other glyphs (code page 437 ones, which draw the
+# captions unlike the installed glyphs) and a fonts/ holding one font.
+own=$work/own
+mkdir -p "$own/fonts"
+cp "$source/fonts/cp437-8x16.fnt" "$own/font16rus"
+cp "$source/fonts/cp866-8x8.fnt" "$own/fonts/mine.fnt"
+load_font "$own/font16rus"
+a=$(drawn_md5 8 $white $open_caption)
+load_font "$installed/font16rus"
+[ "$a" != "$(drawn_md5 8 $white $open_caption)" ] || fail "the two font16rus draw the same captions"
+run_in "$own" "$own/font16rus" "$own/font16rus" mine.fnt
+
+echo "installed and packaged, lintian clean: $(basename "$deb"); the installed program finds its data"

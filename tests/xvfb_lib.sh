@@ -1,6 +1,7 @@
 # Helpers for the tests that run the real program under Xvfb; sourced, not run.
-#   start_xvfb; start_app FONTPEEK; then wid holds its window, app_pid its process, work a
+#   start_xvfb; start_app SOURCE-DIR FONTPEEK; then wid holds its window, app_pid its process, work a
 #   scratch directory (the program's working directory, with font16rus and fonts/).
+#   start_app_in DIR FONTPEEK runs it in DIR instead, as DIR is.
 
 work=$(mktemp -d)
 xvfb_pid= app_pid= wid=
@@ -33,7 +34,14 @@ start_app() {
   local source=$1
   shift
   cp "$source/font16rus" "$work/" && cp -r "$source/fonts" "$work/"
-  (cd "$work" && exec "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  start_app_in "$work" "$@"
+}
+
+# start_app_in DIR COMMAND...: runs COMMAND in DIR as it is, waits for the window.
+start_app_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && exec "$@" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
   for _ in $(seq 400); do
     wid=$(xdotool search --name '^fontpeek$' 2>/dev/null | head -1)
