@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the format and runs clang-tidy; builds everything with warnings as errors and runs every
-# test: once as built, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# threaded platform tests under ThreadSanitizer.
+# test: once as built (which also packages that build and checks the package), once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded platform tests under
+# ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build test window fuzz
+"$root/scripts/ensure-packages.sh" build test window fuzz package
 jobs=$(nproc)
 
 echo "== format"
