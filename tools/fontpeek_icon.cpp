@@ -25,8 +25,8 @@
 namespace {
 
 constexpr int kPicture = 16;
-constexpr platform::Colour kGround = 3;  // the highlighted menu entry
-constexpr platform::Colour kLetters = 15;
+constexpr platform::Colour kGround = platform::kCyan;  // the highlighted menu entry
+constexpr platform::Colour kLetters = platform::kWhite;
 const char kCaption[] = "\xC0\xE1";  // "Аб" in code page 1251
 
 int Fail(const std::string& why) {
