@@ -21,7 +21,7 @@
 #include "platform/graphics_services.h"
 #include "platform/palette.h"
 #include "platform/presenter.h"
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform {
 namespace {
