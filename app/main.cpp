@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "platform/file_system.h"
 #include "platform/graphics_services.h"
+#include "platform/sdl/sdl_window.h"
 
 int main(int argc, char** argv) {
   const std::string title = platform::TitleFromExecutable(argc > 0 ? argv[0] : "fontpeek");

@@ -4,7 +4,6 @@
 // primitives, the glyph table, the mouse and key polls, sleep, the seconds clock and file access.
 // Backends (a real window, a headless one for tests) implement GraphicsServices.
 
-#include <functional>
 #include <string>
 
 #include "platform/draw.h"
@@ -69,11 +68,6 @@ class ServicesScope {
  private:
   GraphicsServices* previous_;
 };
-
-// Runs program in a real window and returns its status. The window's own work runs on the
-// calling thread, as the windowing system wants; program runs on a thread of its own. Returns 1,
-// with the cause on stderr, when no window system can be reached.
-int RunInWindow(const std::string& title, const std::function<int()>& program);
 
 // The window title for an executable path: its file name without the extension.
 std::string TitleFromExecutable(const std::string& path);

@@ -2,6 +2,8 @@
 // that thread runs the display loop here and the program runs on a thread of its own; the two
 // meet only in the screen (behind its mutex), the key queue and the pointer state below.
 
+#include "platform/sdl/sdl_window.h"
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
