@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/image.h"
+#include "platform/screen.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 
 #include "platform/draw.h"
 #include "platform/file_system.h"
-#include "platform/image.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 
 namespace platform {
 

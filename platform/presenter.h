@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/screen.h"
 
 namespace platform {
 
