@@ -19,6 +19,34 @@ bool GraphicsServices::OpenScreen(int width, int height, int bitsPerPixel) {
   return ShowWindow();
 }
 
+void GraphicsServices::Sleep(int ms) {
+  {
+    std::lock_guard<std::mutex> guard(latchMutex_);
+    buttons_.EndFrame();
+  }
+  Wait(ms);
+}
+
+void GraphicsServices::PressButtons(int bits) {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  buttons_.Press(bits);
+}
+
+void GraphicsServices::ReleaseButtons(int bits) {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  buttons_.Release(bits);
+}
+
+void GraphicsServices::ReleaseAllButtons() {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  buttons_.ReleaseAll();
+}
+
+int GraphicsServices::PollButtons() {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  return buttons_.Poll();
+}
+
 void GraphicsServices::SetTextGrid(int columns, int rows) {
   (void)columns;
   (void)rows;

@@ -4,6 +4,7 @@
 // primitives, the glyph table, the mouse and key polls, sleep, the seconds clock and file access.
 // Backends (a real window, a headless one for tests) implement GraphicsServices.
 
+#include <mutex>
 #include <string>
 
 #include "platform/draw.h"
@@ -38,20 +39,31 @@ class GraphicsServices {
   // The oldest waiting key, or empty.
   KeyCode PollKey() { return keys_.Pop(); }
 
-  // Pauses the calling thread for at least ms milliseconds.
-  virtual void Sleep(int ms) = 0;
+  // Ends the frame (both frame loops sleep once a frame), then pauses the calling thread for at
+  // least ms milliseconds.
+  void Sleep(int ms);
 
   // Monotonic seconds from an arbitrary start, sub-millisecond resolution.
   virtual double Seconds() = 0;
 
  protected:
   virtual bool ShowWindow() = 0;
+  // The pause of Sleep, once the frame has ended.
+  virtual void Wait(int ms) = 0;
 
   KeyQueue& Keys() { return keys_; }
+
+  // The buttons' latch, for any thread; a backend's mouse poll reports PollButtons.
+  void PressButtons(int bits);
+  void ReleaseButtons(int bits);
+  void ReleaseAllButtons();
+  int PollButtons();
 
  private:
   Screen screen_;
   KeyQueue keys_;
+  std::mutex latchMutex_;
+  ButtonLatch buttons_;
 };
 
 // The services the program draws and polls through; installed by a backend for its run.

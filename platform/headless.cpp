@@ -7,7 +7,7 @@ MouseState HeadlessServices::PollMouse() {
   return mouse_;
 }
 
-void HeadlessServices::Sleep(int ms) {
+void HeadlessServices::Wait(int ms) {
   if (ms > 0) clock_ += ms / 1000.0;
   ++sleeps_;
   if (hook_) hook_(*this);

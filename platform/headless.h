@@ -14,7 +14,6 @@ class HeadlessServices final : public GraphicsServices {
   using SleepHook = std::function<void(HeadlessServices&)>;
 
   MouseState PollMouse() override;
-  void Sleep(int ms) override;
   double Seconds() override { return clock_; }
 
   // The pointer at screen (x, y) with these button bits, until changed.
@@ -36,6 +35,7 @@ class HeadlessServices final : public GraphicsServices {
     shown_ = true;
     return true;
   }
+  void Wait(int ms) override;
 
  private:
   MouseState mouse_ = kNoPointer;

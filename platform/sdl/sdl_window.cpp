@@ -40,17 +40,12 @@ class SdlServices final : public GraphicsServices {
 
   MouseState PollMouse() override {
     std::lock_guard<std::mutex> guard(pointerMutex_);
-    const int buttons = buttons_.Poll();
+    const int buttons = PollButtons();
     if (!focused_ || !inside_ || !onPicture_) return kNoPointer;
     return MouseState{pointerX_, pointerY_, 0, buttons, 0};
   }
 
-  void Sleep(int ms) override {
-    {
-      // Both frame loops sleep once a frame: that is where a frame ends.
-      std::lock_guard<std::mutex> guard(pointerMutex_);
-      buttons_.EndFrame();
-    }
+  void Wait(int ms) override {
     // sleep_for may wake early on some systems; wait out the remaining time.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -102,7 +97,6 @@ class SdlServices final : public GraphicsServices {
   bool onPicture_ = false;
   int pointerX_ = -1;
   int pointerY_ = -1;
-  ButtonLatch buttons_;
 
   // Display loop only.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -174,7 +168,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
-          buttons_.ReleaseAll();
+          ReleaseAllButtons();
           break;
         case SDL_WINDOWEVENT_CLOSE:
           guard.unlock();
@@ -205,9 +199,9 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       std::lock_guard<std::mutex> guard(pointerMutex_);
       SetPointer(event.button.x, event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        buttons_.Press(bit);
+        PressButtons(bit);
       } else {
-        buttons_.Release(bit);
+        ReleaseButtons(bit);
       }
       break;
     }
