@@ -4,7 +4,10 @@ namespace platform {
 
 MouseState HeadlessServices::PollMouse() {
   ++mousePolls_;
-  return mouse_;
+  MouseState state = mouse_;
+  const int tapped = PollButtons();
+  if (state.buttons >= 0) state.buttons |= tapped;
+  return state;
 }
 
 void HeadlessServices::Wait(int ms) {
@@ -15,6 +18,12 @@ void HeadlessServices::Wait(int ms) {
 
 void HeadlessServices::SetMouse(int x, int y, int buttons) {
   mouse_ = MouseState{x, y, 0, buttons, 0};
+}
+
+void HeadlessServices::Tap(int x, int y, int buttons) {
+  SetMouse(x, y);
+  PressButtons(buttons);
+  ReleaseButtons(buttons);
 }
 
 }  // namespace platform

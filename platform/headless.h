@@ -18,6 +18,9 @@ class HeadlessServices final : public GraphicsServices {
 
   // The pointer at screen (x, y) with these button bits, until changed.
   void SetMouse(int x, int y, int buttons = 0);
+  // The pointer at screen (x, y) and a press of these buttons released at once, as a touchpad
+  // tap: it reaches the polls as the window's does, through the buttons' latch.
+  void Tap(int x, int y, int buttons);
   // No pointer position: the poll reports -1 everywhere.
   void SetNoPointer() { mouse_ = kNoPointer; }
   void PressKey(KeyCode key) { Keys().Push(std::move(key)); }

@@ -308,6 +308,33 @@ TEST_F(DialogTest, TheRoadOfOneChoiceThroughTheWholeProgram) {
   EXPECT_EQ(seen, (std::vector<std::string>{"D", "P", "P", "M", "M"}));
 }
 
+// A touchpad tap: pressed and released between two frames, so that no poll sees the button
+// held. Each tap still reaches one whole frame of polls: the menu entry's, then the list row's.
+TEST_F(DialogTest, ShortTapsOpenTheDialogAndChooseARowThroughTheWholeProgram) {
+  const auto names = Listed();
+  std::vector<std::string> seen;  // per sleep: the dialog's state, then the field's text
+  auto look = [&](HeadlessServices& s) {
+    seen.push_back(std::string(PreviewShown(s)  ? "P "
+                               : DialogShown(s) ? "D "
+                                                : "M ") +
+                   controls::TextFieldState().rememberedText);
+  };
+  const int status = RunProgram({
+      [](HeadlessServices& s) { s.Tap(10, 10, 1); },  // "Открыть"
+      [&](HeadlessServices& s) {
+        look(s);
+        s.Tap(kRowX, RowY(1), 1);
+      },
+      [&](HeadlessServices& s) {
+        look(s);
+        s.SetMouse(kRowX, RowY(2));  // the tap is over: passing over another row chooses nothing
+      },
+      look,
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"D ", "P " + names[1], "P " + names[1]}));
+}
+
 TEST_F(DialogTest, TwoEscapesCloseTheDialogThenEndTheProgram) {
   long sleeps = 0;
   const int status = RunProgram({
