@@ -10,15 +10,11 @@ idle=${IDLE:-10}
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fontpeek sleep_floor >/dev/null
 
-for n in $(seq 160 200); do
-  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=../tests/xvfb_lib.sh
+source "$root/tests/xvfb_lib.sh" --start-only
 pids=()
-trap 'kill "${pids[@]}" $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+trap 'kill "${pids[@]}" $xvfb_pid 2>/dev/null || true' EXIT
+start_xvfb
 ticks=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

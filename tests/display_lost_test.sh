@@ -4,7 +4,7 @@
 set -u
 fontpeek=$(realpath "$1") source=$(realpath "$2")
 source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+start_xvfb || fail "no X server"
 start_app "$source" "$fontpeek"
 xdotool mousemove --window "$wid" 30 10 click 1  # with the dialog open, for good measure
 sleep 0.3

@@ -156,7 +156,7 @@ run_in() {
     fail "started in $dir: the console is not empty: $(cat "$work/out.txt" "$work/err.txt")"
 }
 
-start_xvfb
+start_xvfb || fail "no X server"
 installed=$root/usr/share/fontpeek
 mapfile -t bundled < <(ls "$installed/fonts")
 [ ${#bundled[@]} -gt 1 ] || fail "the package holds no fonts"

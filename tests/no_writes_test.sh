@@ -10,7 +10,7 @@ fontpeek=$(realpath "$1") source=$(realpath "$2")
 source "$(dirname "$0")/xvfb_lib.sh"
 # LeakSanitizer cannot run under ptrace; a sanitized build still reports everything else.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-start_xvfb
+start_xvfb || fail "no X server"
 trace="$work/trace.txt"
 start_app "$source" strace -f -qq -o "$trace" \
   -e trace=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,mkdirat,truncate,ftruncate,link,linkat,symlink,symlinkat,chmod,fchmodat,memfd_create \

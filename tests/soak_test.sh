@@ -11,7 +11,7 @@ source "$(dirname "$0")/xvfb_lib.sh"
 export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=8:abort_on_error=0:exitcode=99
 export LSAN_OPTIONS=suppressions=$source/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-start_xvfb
+start_xvfb || fail "no X server"
 start_app "$source" "$fontpeek"
 rss() { awk '/VmRSS/ {print $2}' "/proc/$app_pid/status"; }
 

@@ -6,7 +6,7 @@
 set -u
 fontpeek=$(realpath "$1") x11close=$(realpath "$2") source=$(realpath "$3")
 source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+start_xvfb || fail "no X server"
 start_app "$source" "$fontpeek"
 [ "$(xdotool getwindowname "$wid")" = fontpeek ] || fail "title is not fontpeek"
 

@@ -1,10 +1,37 @@
-# Helpers for the tests that run the real program under Xvfb; sourced, not run.
-#   start_xvfb; start_app SOURCE-DIR FONTPEEK; then wid holds its window, app_pid its process, work a
-#   scratch directory (the program's working directory, with font16rus and fonts/).
+# Starts Xvfb for whatever drives a real window; sourced, not run. The tests that run the real
+# program source all of it:
+#   start_xvfb; start_app SOURCE-DIR FONTPEEK; then wid holds its window, app_pid its process,
+#   work a scratch directory (the program's working directory, with font16rus and fonts/).
 #   start_app_in DIR FONTPEEK runs it in DIR instead, as DIR is.
+# Tools and benchmarks source only the start, with their own clean-up (kill "$xvfb_pid"):
+#   source tests/xvfb_lib.sh --start-only; start_xvfb [SCREEN] || exit 1
+
+# start_xvfb [SCREEN]: Xvfb on a display it picks itself, so that runs may go side by side, with
+# one screen of SCREEN (1280x1024x24 unless given); exports DISPLAY, sets xvfb_pid and returns
+# once it answers. Non-zero, with the cause on stderr, when it does not.
+xvfb_pid=
+start_xvfb() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.05; done
+  if ! [ -s "$display_file" ]; then
+    rm -f "$display_file"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -1 "$display_file")"
+  rm -f "$display_file"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "Xvfb did not answer" >&2
+  return 1
+}
+
+[ "${1:-}" = --start-only ] && return 0
 
 work=$(mktemp -d)
-xvfb_pid= app_pid= wid=
+app_pid= wid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -15,17 +42,6 @@ fail() {
   echo "FAIL: $*"
   cat "$work/err.txt" 2>/dev/null
   exit 1
-}
-
-# Xvfb picks a free display itself, so tests may run side by side.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "Xvfb did not answer"
 }
 
 # start_app SOURCE-DIR COMMAND...: runs COMMAND in $work with the bundled fonts, waits for the

@@ -4,12 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 font=${1:-cp866-8x16.fnt}
-display=:$((RANDOM % 100 + 150))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+# shellcheck source=../tests/xvfb_lib.sh
+source "$root/tests/xvfb_lib.sh" --start-only
+trap 'kill $xvfb_pid 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
+start_xvfb 1024x768x24
 cd "$root"
 "$root/build/fontpeek" &
 app=$!
