@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 font=${1:-cp866-8x16.fnt}
 # shellcheck source=../tests/xvfb_lib.sh
 source "$root/tests/xvfb_lib.sh" --start-only
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
+trap 'kill $xvfb_pid 2>/dev/null || true; if [ -n "${app:-}" ]; then kill $app 2>/dev/null || true; fi' EXIT
 start_xvfb 1024x768x24
 cd "$root"
 "$root/build/fontpeek" &
