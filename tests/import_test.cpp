@@ -15,6 +15,7 @@
 #include "fontfile/font_file.h"
 #include "test_support.h"
 #include "tools/import/font_import.h"
+#include "tools/import/output.h"
 
 namespace {
 
@@ -73,6 +74,40 @@ std::uint8_t Reverse(std::uint8_t b) {
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> Cat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A Unicode BDF with an 8x8 cell and one glyph whose lines after STARTCHAR are given.
+std::vector<std::uint8_t> Bdf(const std::string& glyph) {
+  return Bytes(
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 1\nCHARSET_REGISTRY \"ISO10646\"\n"
+      "ENDPROPERTIES\nSTARTCHAR a\n" +
+      glyph + "ENDCHAR\nENDFONT\n");
+}
+
+// A raw table of 256 glyphs of height rows, glyph g's rows all g (as stored: high bit left).
+std::vector<std::uint8_t> Raw(int height) {
+  std::vector<std::uint8_t> d;
+  for (int g = 0; g < 256; ++g) d.insert(d.end(), height, static_cast<std::uint8_t>(g));
+  return d;
+}
+
+std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& plain) {
+  std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(plain.size())) + 64);
+  z_stream s{};
+  deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = const_cast<Bytef*>(plain.data());
+  s.avail_in = static_cast<uInt>(plain.size());
+  s.next_out = packed.data();
+  s.avail_out = static_cast<uInt>(packed.size());
+  deflate(&s, Z_FINISH);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  return packed;
+}
 
 class ImportTest : public ::testing::Test {
  protected:
@@ -168,6 +203,14 @@ TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
     d.resize(4 + dataBytes, 0);
     return d;
   };
+  // An 8x16 PSF2 with the given header size field and flags; a Unicode table is appended.
+  auto psf2With = [](std::uint32_t headerSize, std::uint32_t flags,
+                     std::vector<std::uint8_t> table = {}) {
+    std::vector<std::uint8_t> d(32 + 256 * 16, 0x55);
+    const std::uint32_t header[8] = {0x864AB572u, 0, headerSize, flags, 256, 16, 16, 8};
+    std::memcpy(d.data(), header, sizeof header);
+    return Cat(d, table);
+  };
   auto psf2 = [](std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> d(32 + 256 * height * ((width + 7) / 8), 0);
     const std::uint32_t header[8] = {0x864AB572u, 0,    32, 0, 256, height * ((width + 7) / 8),
@@ -201,12 +244,133 @@ TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
        Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 8 0 0\n"
              "BITMAP\nFF\n"),
        "truncated BITMAP"},
+      // Offsets whose sums overflow an int once placed far outside the cell's rows.
+      {"BDF BBX y offset near INT_MIN", Bdf("ENCODING 65\nBBX 8 1 0 -2147483632\nBITMAP\nFF\n"),
+       "does not fit"},
+      {"BDF BBX x offset INT_MAX", Bdf("ENCODING 65\nBBX 1 1 2147483647 0\nBITMAP\n80\n"),
+       "does not fit"},
+      {"BDF FONTBOUNDINGBOX offset near INT_MAX",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 2147483640\nSTARTCHAR a\nENCODING 65\n"
+             "BBX 8 1 0 -2147483640\nBITMAP\nFF\nENDCHAR\n"),
+       "does not fit"},
+      {"BDF number beyond int", Bdf("ENCODING 65\nBBX 8 1 0 2147483648\nBITMAP\nFF\n"),
+       "damaged BBX"},
+      {"BDF second FONTBOUNDINGBOX",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+             "BITMAP\nFF\nENDCHAR\nFONTBOUNDINGBOX 8 16 0 0\nENDFONT\n"),
+       "a second FONTBOUNDINGBOX"},
+      {"BDF glyph without ENDCHAR before the next",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+             "BITMAP\nFF\nSTARTCHAR b\nENCODING 66\nBBX 8 1 0 1\nBITMAP\nFF\nENDCHAR\n"),
+       "without ENDCHAR"},
+      {"BDF glyph without ENDCHAR at the end",
+       Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+             "BITMAP\nFF\n"),
+       "without ENDCHAR"},
+      {"BDF more rows than its BBX", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nFF\n"),
+       "more BITMAP rows"},
+      {"BDF bitmap row not hex", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\n-1\n"),
+       "damaged BITMAP row"},
+      {"BDF encoding cut to 32 bits would be A",
+       Bdf("ENCODING 4294967361\nBBX 8 1 0 0\nBITMAP\nFF\n"), "beyond Unicode"},
+      {"BDF encoding above U+10FFFF", Bdf("ENCODING 1114112\nBBX 8 1 0 0\nBITMAP\nFF\n"),
+       "beyond Unicode"},
+      {"BDF encoding beyond any integer",
+       Bdf("ENCODING 99999999999999999999\nBBX 8 1 0 0\nBITMAP\nFF\n"), "damaged ENCODING"},
+      {"BDF encoding below -1", Bdf("ENCODING -2\nBBX 8 1 0 0\nBITMAP\nFF\n"), "damaged ENCODING"},
+      {"PSF2 header size 0", psf2With(0, 0), "damaged PSF2 header"},
+      {"PSF2 header size 4", psf2With(4, 0), "damaged PSF2 header"},
+      {"PSF2 header size past the end", psf2With(0x7FFFFFFF, 0), "truncated glyph data"},
+      {"PSF2 Unicode beyond U+10FFFF", psf2With(32, 1, {0xF4, 0x90, 0x80, 0x80, 0xFF}),
+       "damaged Unicode table"},
+      {"gzip with bytes after it", Cat(Gzip(Raw(16)), {0, 0, 0}), "3 bytes after the gzip data"},
   };
   for (const auto& c : cases) {
     const auto read = ReadFont(c.bytes);
     EXPECT_FALSE(read.font) << c.name;
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
   }
+}
+
+TEST(ImportReaders, TakeWhatTheyCanVouchFor) {
+  const auto raw = Raw(16);
+  auto glyphRow = [](const fontimport::ReadResult& read, std::size_t glyph) {
+    return read.font ? read.font->glyphs.at(glyph).at(0) : -1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* form;
+    std::size_t glyph;  // a glyph to look at ...
+    int row0;           // ... and its top row as read (bit 0 the leftmost pixel)
+  };
+  auto startingWith = [&](std::uint8_t a, std::uint8_t b) {
+    auto d = raw;
+    d[0] = a;
+    d[1] = b;
+    return d;
+  };
+  std::vector<std::uint8_t> psf2Long(40 + 256 * 16, 0);
+  const std::uint32_t header[8] = {0x864AB572u, 0, 40, 0, 256, 16, 16, 8};
+  std::memcpy(psf2Long.data(), header, sizeof header);
+  psf2Long[40 + 16 * 3] = 0x80;  // glyph 3's top row, leftmost pixel
+  const std::vector<std::uint8_t> half1(raw.begin(), raw.begin() + 1000);
+  const std::vector<std::uint8_t> half2(raw.begin() + 1000, raw.end());
+  const Case cases[] = {
+      {"gzip of two members", Cat(Gzip(half1), Gzip(half2)), "raw", 200, Reverse(200)},
+      {"raw table starting like gzip", startingWith(0x1F, 0x8B), "raw", 0, Reverse(0x1F)},
+      {"raw table starting like PSF1", startingWith(0x36, 0x04), "raw", 0, Reverse(0x36)},
+      {"PSF2 with a longer header", psf2Long, "PSF2", 3, 0x01},
+      {"gzipped PSF2", Gzip(psf2Long), "PSF2", 3, 0x01},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadFont(c.bytes);
+    ASSERT_TRUE(read.font) << c.name << ": " << read.error;
+    EXPECT_EQ(read.font->form, c.form) << c.name;
+    EXPECT_EQ(glyphRow(read, c.glyph), c.row0) << c.name;
+  }
+}
+
+TEST(ImportReaders, DuplicateBdfEncodingsKeepTheFirstAndSaySo) {
+  const auto read =
+      ReadFont(Bdf("ENCODING 65\nBBX 8 1 0 7\nBITMAP\n80\nENDCHAR\n"
+                   "STARTCHAR again\nENCODING 65\nBBX 8 1 0 7\nBITMAP\n01\n"));
+  ASSERT_TRUE(read.font) << read.error;
+  ASSERT_EQ(read.font->notes.size(), 1u);
+  EXPECT_EQ(read.font->notes[0], "1 duplicate encoding (the first glyph of each kept)");
+  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k437);
+  EXPECT_EQ(converted.glyphTable[65 * 8], 0x01);  // the first glyph: its leftmost pixel
+}
+
+TEST(ImportOutput, NothingFailingTheFontFileCheckIsWritten) {
+  TempDir dir;
+  const fontimport::Destination dest{dir.Path(), "x.fnt", false};
+  auto good = fontimport::FontFileBytes(std::vector<std::uint8_t>(256 * 16, 0));
+  auto wrongHeight = good;
+  wrongHeight[2] = 8;
+  // What a converter that sized its glyphs for one height and its table for another would make.
+  const std::vector<std::vector<std::uint8_t>> broken = {
+      std::vector<std::uint8_t>(3333, 254),
+      wrongHeight,
+      fontimport::FontFileBytes(std::vector<std::uint8_t>(256 * 16 + 1, 0)),
+      {}};
+  for (const auto& bytes : broken) {
+    const std::string error = fontimport::WriteFontFile(dest, bytes, 16);
+    EXPECT_EQ(error.rfind("internal error: ", 0), 0u) << error;
+    EXPECT_NE(error.find(", nothing written"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << bytes.size();
+  }
+  EXPECT_EQ(fontimport::WriteFontFile(dest, good, 8).substr(0, 15), "internal error:");
+  EXPECT_EQ(fontimport::WriteFontFile(dest, good, 16), "");
+  EXPECT_EQ(fs::file_size(dir / "x.fnt"), 4101u);
+}
+
+TEST(ImportOutput, ControlBytesAreShownEscaped) {
+  EXPECT_EQ(fontimport::Printable("a\x1b[2Jb\tc\x7f"), "a\\x1b[2Jb\\x09c\\x7f");
+  EXPECT_EQ(fontimport::Printable("\xc2\x9b"
+                                  "31m"),
+            "\\xc2\\x9b31m");  // CSI in UTF-8
+  EXPECT_EQ(fontimport::Printable("\xd0\x96.fnt \xc2\xa0"), "\xd0\x96.fnt \xc2\xa0");
 }
 
 TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
@@ -289,7 +453,9 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
 
   ASSERT_EQ(::mkfifo((dir_ / "fifo.psf").c_str(), 0600), 0);
   EXPECT_EQ(Run(dir_ / "fifo.psf" + " -o " + out, &text), 1);
-  EXPECT_NE(text.find("not a readable regular file"), std::string::npos) << text;
+  EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+  EXPECT_EQ(Run(dir_ / "missing.psf" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
 
   EXPECT_EQ(Run("--codepage 9999 " + dir_ / "EGA.F16" + " -o " + out), 2);
   EXPECT_EQ(Run(dir_ / "EGA.F16"), 2);

@@ -7,9 +7,7 @@
 // per input: written, or refused with the reason. Exit status 0 when all were written, 1 when
 // any was refused, 2 for a usage error. An existing file is replaced only with --force.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,57 +17,19 @@
 #include <vector>
 
 #include "tools/import/font_import.h"
+#include "tools/import/output.h"
 
 namespace {
 
-int Usage(const char* why) {
+using fontimport::Printable;
+
+int Usage(const std::string& why) {
   std::fprintf(stderr,
                "fontpeek-import: %s\n"
                "usage: fontpeek-import [--codepage 437|850|866|1251|1253|koi8-r] [--fill FONT]...\n"
                "                       [--name NAME] [--c-table] [--force] INPUT... -o DIR\n",
-               why);
+               Printable(why).c_str());
   return 2;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes bytes to dir/name; without force an existing entry (even a link) is left alone.
-std::string WriteOutput(const std::string& dir, const std::string& name, const std::string& bytes,
-                        bool force) {
-  const std::string path = dir + "/" + name;
-  if (!force) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      return errno == EEXIST ? path + " exists (--force replaces it)"
-                             : path + ": " + std::strerror(errno);
-    }
-    const bool ok = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !ok) {
-      ::unlink(path.c_str());
-      return path + ": cannot be written";
-    }
-    return {};
-  }
-  // Replaced in one step, so a reader never sees half a file and a link is replaced, not
-  // followed.
-  std::string temp = dir + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return path + ": " + std::strerror(errno);
-  const bool ok = WriteAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return path + ": cannot be written";
-  }
-  return {};
 }
 
 std::string CTable(const std::string& page, const fontimport::Converted& c) {
@@ -107,7 +67,7 @@ int main(int argc, char** argv) {
     };
     if (arg == "--codepage" || arg == "--fill" || arg == "--name" || arg == "-o") {
       const auto v = value(arg.c_str());
-      if (!v) return Usage((arg + " needs a value").c_str());
+      if (!v) return Usage(arg + " needs a value");
       if (arg == "--codepage") page = *v;
       if (arg == "--fill") fillPaths.push_back(*v);
       if (arg == "--name") name = *v;
@@ -120,26 +80,31 @@ int main(int argc, char** argv) {
       Usage("converts fonts for fontpeek");
       return 0;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return Usage(("unknown option " + arg).c_str());
+      return Usage("unknown option " + arg);
     } else {
       inputs.push_back(arg);
     }
   }
   const auto codePage = platform::CodePageByName(page);
-  if (!codePage) return Usage(("unknown code page " + page).c_str());
+  if (!codePage) return Usage("unknown code page " + page);
   if (inputs.empty()) return Usage("no input");
   if (dir.empty()) return Usage("no output folder (-o DIR)");
   if (!name.empty() && inputs.size() != 1) return Usage("--name goes with a single input");
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "fontpeek-import: %s is not a folder\n", dir.c_str());
+  if (::stat(dir.c_str(), &info) != 0) {
+    std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(dir).c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "fontpeek-import: %s is not a folder\n", Printable(dir).c_str());
     return 1;
   }
   std::vector<fontimport::SourceFont> fills;
   for (const auto& path : fillPaths) {
     auto read = fontimport::ReadFontFile(path);
     if (!read.font) {
-      std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", path.c_str(), read.error.c_str());
+      std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
+                   read.error.c_str());
       return 1;
     }
     fills.push_back(std::move(*read.font));
@@ -150,15 +115,15 @@ int main(int argc, char** argv) {
   for (const auto& input : inputs) {
     const std::string outName = name.empty() ? fontimport::OutputName(input) : name;
     auto refuse = [&](const std::string& why) {
-      std::printf("refused %s: %s\n", input.c_str(), why.c_str());
+      std::printf("refused %s: %s\n", Printable(input).c_str(), why.c_str());
       ++refused;
     };
     if (!fontimport::IsSafeName(outName)) {
-      refuse("the name \"" + outName + "\" would leave " + dir);
+      refuse("the name \"" + Printable(outName) + "\" would leave " + Printable(dir));
       continue;
     }
     if (written.count(outName)) {
-      refuse("another input of this run was written as " + outName);
+      refuse("another input of this run was written as " + Printable(outName));
       continue;
     }
     const auto read = fontimport::ReadFontFile(input);
@@ -171,11 +136,15 @@ int main(int argc, char** argv) {
       refuse("a built-in glyph table is 8x16");
       continue;
     }
-    const auto bytes = cTable ? CTable(page, converted) : [&] {
-      const auto file = fontimport::FontFileBytes(converted.glyphTable);
-      return std::string(file.begin(), file.end());
-    }();
-    if (const std::string error = WriteOutput(dir, outName, bytes, force); !error.empty()) {
+    const fontimport::Destination dest{dir, outName, force};
+    const auto file = fontimport::FontFileBytes(converted.glyphTable);
+    // The C table is made from the same glyphs, so it is only written when they pass too.
+    std::string error = fontimport::CheckOutput(file, converted.height);
+    if (error.empty()) {
+      error = cTable ? fontimport::WriteAtomically(dest, CTable(page, converted))
+                     : fontimport::WriteFontFile(dest, file, converted.height);
+    }
+    if (!error.empty()) {
       refuse(error);
       continue;
     }
@@ -189,7 +158,9 @@ int main(int argc, char** argv) {
     } else {
       what += "its first 256 glyphs in order (" + read.font->form + " without character names)";
     }
-    std::printf("written %s/%s: %s\n", dir.c_str(), outName.c_str(), what.c_str());
+    for (const auto& note : read.font->notes) what += ", " + note;
+    std::printf("written %s/%s: %s\n", Printable(dir).c_str(), Printable(outName).c_str(),
+                what.c_str());
   }
   return refused > 0 ? 1 : 0;
 }

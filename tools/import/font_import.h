@@ -4,6 +4,10 @@
 // (versions 1 and 2, gzip-compressed or not) and BDF. Fonts that name their characters
 // (a PSF Unicode table, BDF encodings) are remapped to a code page; others keep their first 256
 // glyphs in order.
+//
+// Reading (readers.cpp, bdf_reader.cpp) is kept apart from converting (font_import.cpp) and
+// from writing (output.h): a reader either refuses its bytes with a reason or returns a
+// SourceFont whose every glyph has exactly `height` rows.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +29,8 @@ struct SourceFont {
   std::vector<std::vector<std::uint8_t>> glyphs;
   // Code point -> index of the first glyph that shows it; empty when the font names none.
   std::map<std::uint32_t, std::size_t> glyphOf;
+  // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
+  std::vector<std::string> notes;
 };
 
 struct ReadResult {
@@ -32,15 +38,24 @@ struct ReadResult {
   std::string error;  // why it was refused, when font is empty
 };
 
-// Decompresses gzip data (bytes starting 1F 8B); other bytes come back as they are. None, with
-// the reason in error, for damaged data or more than kMaxInputBytes.
+// Decompresses gzip data (bytes starting 1F 8B), every member of it; other bytes come back as
+// they are. None, with the reason in error, for damaged data, bytes after the last member or
+// more than kMaxInputBytes.
 std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8_t>& bytes,
                                                     std::string& error);
 
-// Reads a font of any supported form from its (decompressed) bytes.
+// The readers of one form each. Each takes any bytes: those of another form are refused too.
+ReadResult ReadRaw(const std::vector<std::uint8_t>& bytes);  // 2048, 3584 or 4096 bytes
+ReadResult ReadPsf1(const std::vector<std::uint8_t>& bytes);
+ReadResult ReadPsf2(const std::vector<std::uint8_t>& bytes);
+ReadResult ReadBdf(const std::vector<std::uint8_t>& bytes);
+ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& bytes);  // the program's font file
+
+// Reads a font of any supported form, gzip-compressed or not. Bytes of a raw table's size are
+// taken as one when they are not a font of the form their first bytes suggest.
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
 
-// Reads and decompresses the regular file at path.
+// Reads the regular file at path with ReadFont.
 ReadResult ReadFontFile(const std::string& path);
 
 struct Converted {
