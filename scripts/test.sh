@@ -36,7 +36,7 @@ rm -f "$tidy_log"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== address and undefined-behaviour sanitizers"
-build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+build build-asan "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -50,5 +50,5 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-fai
 
 echo "== fuzz targets, a short fixed run each"
 CXX=clang++ OPTIONS="-DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF" build build-fuzz \
-  "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  "-fsanitize=address,undefined,float-cast-overflow,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 ctest --test-dir "$root/build-fuzz" --output-on-failure -j "$jobs" -R '^fuzz_'

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "fontfile/font_file.h"
 #include "test_support.h"
@@ -415,15 +416,23 @@ class ImportCommand : public ::testing::Test {
     dir_.Write("EGA.F16", raw);
     dir_.Write("junk.bin", {1, 2, 3});
   }
-  int Run(const std::string& args, std::string* output = nullptr) {
-    const std::string command = std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1";
+  // Runs the tool with args after a shell prelude ("umask 027;").
+  int Run(const std::string& args, std::string* output = nullptr, const std::string& prelude = "") {
+    const std::string command = prelude + std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
     const int status = ::pclose(pipe);
     if (output) *output = out;
-    return WEXITSTATUS(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // The names in out/, dot-files included.
+  std::set<std::string> Listed() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out"))
+      names.insert(entry.path().filename());
+    return names;
   }
   TempDir dir_;
 };
@@ -459,6 +468,130 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
 
   EXPECT_EQ(Run("--codepage 9999 " + dir_ / "EGA.F16" + " -o " + out), 2);
   EXPECT_EQ(Run(dir_ / "EGA.F16"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+TEST_F(ImportCommand, HostileBdfFontsAreRefusedAlsoAsFills) {
+  const std::string out = dir_ / "out";
+  const std::string head = "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\n";
+  auto glyph = [](int code, const std::string& bbx) {
+    return "STARTCHAR g\nENCODING " + std::to_string(code) + "\nBBX " + bbx +
+           "\nBITMAP\nFF\nENDCHAR\n";
+  };
+  struct Case {
+    const char* name;
+    std::string bdf;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"far below", head + glyph(65, "8 1 0 -2147483632"), "does not fit"},
+      {"far right", head + glyph(65, "1 1 2147483647 0"), "does not fit"},
+      {"second box",
+       head + glyph(65, "8 1 0 0") + "FONTBOUNDINGBOX 8 8 0 0\n" + glyph(66, "8 1 0 0"),
+       "a second FONTBOUNDINGBOX"},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("hostile.bdf", Bytes(c.bdf + "ENDFONT\n"));
+    std::string text;
+    for (const std::string& args :
+         {dir_ / "hostile.bdf" + " -o " + out, "--c-table " + dir_ / "hostile.bdf" + " -o " + out,
+          "--fill " + dir_ / "hostile.bdf" + " " + dir_ / "EGA.F16" + " -o " + out}) {
+      EXPECT_EQ(Run(args, &text), 1) << c.name << ": " << args << "\n" << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
+      EXPECT_TRUE(Listed().empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {
+  dir_.Write("dup.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nSTARTCHAR b\n"
+                            "ENCODING 65\nBBX 8 1 0 0\nBITMAP\n0F\n"));
+  std::string text;
+  EXPECT_EQ(Run(dir_ / "dup.bdf" + " -o " + dir_ / "out", &text), 0) << text;
+  EXPECT_NE(text.find("1 duplicate encoding (the first glyph of each kept)"), std::string::npos)
+      << text;
+}
+
+TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
+  const std::string out = dir_ / "out";
+  const std::string input = dir_ / "EGA.F16";
+  std::string text;
+  // Killed while the font is written (the file size limit's signal): no partial font, and the
+  // next run is not blocked by one.
+  EXPECT_EQ(Run(input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ) << text;
+  for (const auto& name : Listed()) EXPECT_EQ(name[0], '.') << name;
+  EXPECT_EQ(Run(input + " -o " + out, &text), 0) << text;
+  dir_.Write("out/EGA.fnt", {9});
+  EXPECT_EQ(Run("--force " + input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ);
+  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 1u);  // the old file, whole
+  fs::remove_all(out);
+  fs::create_directory(out);
+
+  // A full disk, as a write that fails: the reason is the system's, and nothing stays behind.
+  for (const char* force : {"", "--force "}) {
+    EXPECT_EQ(Run(force + input + " -o " + out, &text, "trap '' XFSZ; ulimit -f 1; "), 1);
+    EXPECT_NE(text.find("File too large"), std::string::npos) << text;
+    EXPECT_TRUE(Listed().empty());
+  }
+
+  // A directory in the way.
+  fs::create_directory(out + "/EGA.fnt");
+  EXPECT_EQ(Run(input + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("exists"), std::string::npos) << text;
+  EXPECT_EQ(Run("--force " + input + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.fnt"});
+  fs::remove(out + "/EGA.fnt");
+
+  // Long names: the temporary name does not grow with them.
+  const std::string longName(250, 'n');
+  for (const char* force : {"", "--force "}) {
+    EXPECT_EQ(Run(force + std::string("--name ") + longName + " " + input + " -o " + out, &text), 0)
+        << force << text;
+    EXPECT_EQ(fs::file_size(out + "/" + longName), 4101u);
+  }
+  EXPECT_EQ(Run("--name " + std::string(256, 'n') + " " + input + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("File name too long"), std::string::npos) << text;
+  EXPECT_EQ(Listed(), std::set<std::string>{longName});
+}
+
+TEST_F(ImportCommand, ModesFollowTheUmaskOnBothPaths) {
+  const std::string out = dir_ / "out";
+  for (const auto& [umask, mode] : {std::pair{"027", 0640}, std::pair{"002", 0664}}) {
+    for (const char* force : {"", "--force "}) {
+      std::string text;
+      ASSERT_EQ(
+          Run(force + dir_ / "EGA.F16" + " -o " + out, &text, std::string("umask ") + umask + "; "),
+          0)
+          << text;
+      struct stat info {};
+      ASSERT_EQ(::stat((out + "/EGA.fnt").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, static_cast<unsigned>(mode)) << umask << " " << force;
+      if (*force != '\0') fs::remove(out + "/EGA.fnt");
+    }
+  }
+}
+
+TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
+  const std::string name = "bad\x1b[2J\x07name.F16";
+  fs::copy_file(dir_ / "EGA.F16", dir_ / name);
+  std::string text;
+  EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 0);
+  EXPECT_NE(text.find("bad\\x1b[2J\\x07name.fnt"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.find('\x07'), std::string::npos);
+  EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 1);
+  EXPECT_NE(text.find("bad\\x1b[2J\\x07name.F16"), std::string::npos) << text;  // refused
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 }  // namespace
