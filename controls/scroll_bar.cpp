@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "controls/controls.h"
@@ -5,10 +7,15 @@
 namespace controls {
 namespace {
 
-// numerator / totalCount rounded to the nearest integer, halves to even (58.5 -> 58).
+// numerator / totalCount rounded to the nearest integer, halves to even (58.5 -> 58). A share
+// beyond int (a first index far past the count) is held at the end of int's range.
 int RoundedShare(std::int64_t numerator, int totalCount) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(numerator) / totalCount));
+  const double share = std::nearbyint(static_cast<double>(numerator) / totalCount);
+  return static_cast<int>(std::clamp(share, double{INT_MIN}, double{INT_MAX}));
 }
+
+// A drawing coordinate summed wide, held inside int: far off the image either way.
+int Row(std::int64_t y) { return static_cast<int>(std::clamp<std::int64_t>(y, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -59,8 +66,10 @@ int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX,
     platform::DrawLine(bar, {4, 15}, {9, 5}, upChevron);
     platform::DrawLine(bar, {14, 15}, {9, 5}, upChevron);
     if (hasThumb) {
-      platform::DrawFilledBox(bar, {1, 20 + offset}, {18, 20 + offset + length - 1}, thumbFill);
-      platform::DrawBox(bar, {3, 22 + offset}, {16, 20 + offset + length - 3}, thumbOutline);
+      const std::int64_t thumbTop = std::int64_t{20} + offset;
+      const std::int64_t thumbEnd = thumbTop + length;
+      platform::DrawFilledBox(bar, {1, Row(thumbTop)}, {18, Row(thumbEnd - 1)}, thumbFill);
+      platform::DrawBox(bar, {3, Row(thumbTop + 2)}, {16, Row(thumbEnd - 3)}, thumbOutline);
     }
     platform::DrawBox(bar, {1, h - 20}, {18, h - 2}, downBox);
     platform::DrawLine(bar, {4, h - 15}, {9, h - 5}, downChevron);

@@ -25,6 +25,19 @@ bool DoesNothing(const platform::KeyCode& key) {
          key == kKeypad5Key;
 }
 
+// Flips the caret's phase when more than 0.2 s have passed since the last flip; true while it
+// is shown.
+bool CaretBlink() {
+  TextFieldMemory& memory = TextFieldState();
+  const double now = platform::Services().Seconds();
+  if (memory.lastToggleTime == 0.0) memory.lastToggleTime = now;
+  if (now - memory.lastToggleTime > 0.2) {
+    memory.lastToggleTime = now;
+    memory.visible = !memory.visible;
+  }
+  return memory.visible;
+}
+
 }  // namespace
 
 TextFieldMemory& TextFieldState() {
@@ -78,21 +91,14 @@ std::string TextField(platform::Target& target, int x, int y, int w, int h, int 
     const std::int64_t caretX = 2 + 8 * std::int64_t{memory.caretPosition};
     Caret(*image, static_cast<int>(std::min<std::int64_t>(caretX, INT32_MAX - 2)), 2);
     platform::Blit(target, x, y, *image);
+  } else {
+    CaretBlink();  // the blink keeps time with or without a picture of it
   }
   return edited;
 }
 
 void Caret(platform::Target& image, int x, int y) {
-  TextFieldMemory& memory = TextFieldState();
-  const double now = platform::Services().Seconds();
-  if (memory.lastToggleTime == 0.0) memory.lastToggleTime = now;
-  if (now - memory.lastToggleTime > 0.2) {
-    memory.lastToggleTime = now;
-    memory.visible = !memory.visible;
-  }
-  if (memory.visible) {
-    platform::DrawBox(image, {x, y}, {x + 1, y + 15}, platform::kLightGreen);
-  }
+  if (CaretBlink()) platform::DrawBox(image, {x, y}, {x + 1, y + 15}, platform::kLightGreen);
 }
 
 }  // namespace controls

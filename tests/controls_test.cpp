@@ -181,6 +181,27 @@ TEST_F(ScrollBarTest, EmptyListStillScrollsAndHitsNoThumb) {
   EXPECT_EQ(Run(0, 0, 0), 1);
 }
 
+TEST_F(ScrollBarTest, SharesBeyondIntAreHeldAtItsEnds) {
+  services_.SetNoPointer();
+  struct Case {
+    const char* name;
+    int visible, total, first;
+    const char* rows;
+  };
+  // 260 · INT_MAX / 1 and the like do not fit an int: the thumb is held far off the track.
+  const Case cases[] = {
+      {"first index far past the count", 1, 1, INT_MAX, ""},
+      {"first index far before the start", 1, 1, INT_MIN, ""},
+      {"more visible than an int of track", INT_MAX, 1, 0, "20-279"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.visible, c.total, c.first), 0) << c.name;
+    EXPECT_EQ(ThumbRows(), c.rows) << c.name;
+  }
+  services_.SetMouse(110, 340, 1);
+  EXPECT_EQ(Run(1, 1, INT_MAX), 1);  // the arrows still work
+}
+
 // ---- FileList: at (10, 30) of the target, 300×300: screen columns 30-329, rows 90-389.
 
 class FileListTest : public ControlsTest {
@@ -278,6 +299,16 @@ TEST_F(FileListTest, ThumbLagsOneStepBehindTheRows) {
   // Drawn for index 21: offset round(260*21/40) = 136.5 -> 136, so the thumb starts at row 156.
   EXPECT_EQ(At(10 + 281, 30 + 156), 1);
   EXPECT_EQ(At(10 + 281, 30 + 155), 0);
+}
+
+TEST_F(FileListTest, AnOriginAtTheEndOfIntStaysDefined) {
+  services_.SetMouse(40, 92, 1);
+  int first = 0;
+  EXPECT_EQ(
+      controls::FileList(*target_, 10, 30, 300, 300, INT_MAX - 5, INT_MAX - 5, names_, 40, first),
+      "");
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(At(12, 32), 7);  // the rows are drawn as anywhere else
 }
 
 TEST_F(FileListTest, FewOrNoNames) {
@@ -424,10 +455,17 @@ TEST_F(TextFieldTest, CaretBlinksOnTheClockAtMostOnceACall) {
   EXPECT_TRUE(shown());  // and the phase starts again from that call
 }
 
-TEST_F(TextFieldTest, WithoutAnImageItStillEdits) {
+TEST_F(TextFieldTest, WithoutAnImageItStillEditsAndBlinks) {
   Given("ab", 2);
   EXPECT_EQ(controls::TextField(*target_, 10, 350, 0, 20, kOriginX, kOriginY, "ab", "c"), "abc");
   EXPECT_EQ(At(10, 350), 4);
+  EXPECT_TRUE(controls::TextFieldState().visible);
+  services_.AdvanceClock(0.3);
+  controls::TextField(*target_, 10, 350, 0, 20, kOriginX, kOriginY, "abc", "");
+  EXPECT_FALSE(controls::TextFieldState().visible);  // flipped on this call, as with an image
+  services_.AdvanceClock(0.3);
+  EXPECT_FALSE(Run("abc", "").empty());
+  EXPECT_EQ(At(10 + 2 + 8 * 3, 352), 10);  // and the next drawn frame shows the phase it reached
 }
 
 }  // namespace
