@@ -64,6 +64,8 @@ TEST(KeyTranslation, TextBecomesCodePage437Bytes) {
       {"box drawing", "\xE2\x95\x90", {"\xCD"}},    // ═
       {"cyrillic has none", "\xD0\x96", {"?"}},     // Ж
       {"emoji has none", "\xF0\x9F\x98\x80", {"?"}},
+      {"house is the ordinary glyph 127", "\xE2\x8C\x82", {"\x7F"}},      // ⌂
+      {"a symbol below 32 is no key of its own", "\xE2\x86\x90", {"?"}},  // ← is 27
       {"broken sequence", "\xC3", {"?"}},
       {"control character dropped",
        "\x01"

@@ -113,9 +113,9 @@ std::vector<KeyCode> TextToCodes(std::string_view utf8) {
     // Control characters never come as text; a stray one would be a key of its own meaning.
     if (codePoint < 0x20 || codePoint == 0x7F) continue;
     // Codes below 32 show symbols too (U+2190 "←" is 27), but as keys they are Escape, Enter and
-    // the rest: a typed symbol must never arrive as one of them.
+    // the rest: a typed symbol must never arrive as one of them. 127 ("⌂") is an ordinary glyph.
     const auto code = UnicodeToCodePage(CodePage::k437, codePoint);
-    const bool printable = code && *code >= 0x20 && *code != 0x7F;
+    const bool printable = code && *code >= 0x20;
     codes.emplace_back(1, printable ? static_cast<char>(*code) : '?');
   }
   return codes;
