@@ -15,4 +15,25 @@ wait_exit 5
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 [ "$(cat "$work/err.txt")" = "fontpeek: lost the connection to the display" ] ||
   fail "stderr: $(cat "$work/err.txt")"
-echo "display lost: ended with status 1 and one line"
+
+# Lost during start-up, within the first ~120 ms, at spread-out moments: still one line of the
+# program's own (Xlib's handler would print two of its own), and status 1.
+for run in $(seq 0 19); do
+  rm -f "$work/display"
+  start_xvfb
+  (cd "$work" && exec "$fontpeek" >"$work/out.txt" 2>"$work/err.txt") &
+  app_pid=$!
+  sleep "0.$(printf %03d $((run * 6)))"
+  kill -9 "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  wait_exit 10
+  err=$(cat "$work/err.txt")
+  case $err in
+    "fontpeek: lost the connection to the display" | "fontpeek: cannot open the screen: "*) ;;
+    *) fail "lost after $((run * 6)) ms: status $status, stderr: $err" ;;
+  esac
+  [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "lost after $((run * 6)) ms: stderr: $err"
+  [ "$status" -eq 1 ] || fail "lost after $((run * 6)) ms: exit status $status, not 1"
+done
+echo "display lost: ended with status 1 and one line, also during start-up"

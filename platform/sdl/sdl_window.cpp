@@ -303,6 +303,9 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  // Before SDL opens the display: a server that dies during start-up must meet this handler,
+  // not Xlib's own. SDL keeps it (both use the one libX11), and it is idle unless X is used.
+  if (isSet("DISPLAY")) XSetIOErrorHandler(OnDisplayLost);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
     return 1;
@@ -315,7 +318,6 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
     SDL_Quit();
     return 1;
   }
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
   int status;
   {
     SdlServices services(title);
