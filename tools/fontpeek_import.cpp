@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     auto read = fontimport::ReadFontFile(path);
     if (!read.font) {
       std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
-                   read.error.c_str());
+                   Printable(read.error).c_str());
       return 1;
     }
     fills.push_back(std::move(*read.font));
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   for (const auto& input : inputs) {
     const std::string outName = name.empty() ? fontimport::OutputName(input) : name;
     auto refuse = [&](const std::string& why) {
-      std::printf("refused %s: %s\n", Printable(input).c_str(), why.c_str());
+      std::printf("refused %s: %s\n", Printable(input).c_str(), Printable(why).c_str());
       ++refused;
     };
     if (!fontimport::IsSafeName(outName)) {

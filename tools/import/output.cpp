@@ -36,18 +36,20 @@ class TemporaryFile {
       return;
     }
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ >= 0) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
+    created_ = fd_ >= 0;
+    if (created_) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
   }
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
-    // Gone already after a rename; a link leaves it to be removed.
-    ::unlink(path_.c_str());
+    // Gone already after a rename; a link leaves it to be removed. A failed mkostemp leaves
+    // the last name it tried, which may be somebody else's.
+    if (created_) ::unlink(path_.c_str());
     gTemporary[0] = '\0';
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return created_; }
   const std::string& Path() const { return path_; }
 
   // Writes bytes with the umask's mode and flushes them to the disk; false with errno set.
@@ -74,6 +76,7 @@ class TemporaryFile {
  private:
   std::string path_;
   int fd_ = -1;
+  bool created_ = false;
 };
 
 // Links from into place at to unless something is there; false with errno set (EEXIST).

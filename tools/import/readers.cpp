@@ -129,7 +129,7 @@ ReadResult ReadPlain(const std::vector<std::uint8_t>& d) {
     read = ReadPsf2(d);
   } else if (d.size() >= 9 && std::memcmp(d.data(), "STARTFONT", 9) == 0) {
     read = ReadBdf(d);
-  } else if (d.size() == 2053 || d.size() == 3589 || d.size() == 4101) {
+  } else if ((d.size() == 2053 || d.size() == 3589 || d.size() == 4101) && d[0] == fontfile::kTag) {
     read = ReadOwnFormat(d);
   } else if (!IsRawSize(d.size())) {
     return Refuse("not a raw glyph table (2048, 3584 or 4096 bytes), PSF or BDF font");
@@ -164,7 +164,8 @@ ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& d) {
 }
 
 ReadResult ReadPsf1(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) return Refuse("not a PSF1 font");
+  if (d.size() < 2 || d[0] != 0x36 || d[1] != 0x04) return Refuse("not a PSF1 font");
+  if (d.size() < 4) return Refuse("truncated PSF1 header");
   SourceFont font;
   font.form = "PSF1";
   font.height = d[3];
