@@ -528,11 +528,12 @@ TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
   // Killed while the font is written (the file size limit's signal): no partial font, and the
   // next run is not blocked by one.
   EXPECT_EQ(Run(input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ) << text;
-  for (const auto& name : Listed()) EXPECT_EQ(name[0], '.') << name;
+  EXPECT_TRUE(Listed().empty());  // not even the temporary file: the signal removed it
   EXPECT_EQ(Run(input + " -o " + out, &text), 0) << text;
   dir_.Write("out/EGA.fnt", {9});
   EXPECT_EQ(Run("--force " + input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ);
   EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 1u);  // the old file, whole
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.fnt"});
   fs::remove_all(out);
   fs::create_directory(out);
 

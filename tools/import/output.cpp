@@ -14,7 +14,8 @@
 namespace fontimport {
 namespace {
 
-// The temporary file being filled, removed if an ordinary signal ends the tool meanwhile.
+// The temporary file being filled, removed if an ordinary signal ends the tool meanwhile (only
+// SIGKILL and the like can leave it behind, hidden by its dot-name).
 char gTemporary[4096];
 
 void RemoveTemporaryAndDie(int signal) {
@@ -27,7 +28,10 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& dir) : path_(dir + "/.fontpeek-import-XXXXXX") {
     static const bool handlersSet = [] {
-      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, RemoveTemporaryAndDie);
+      // A signal the caller ignores (nohup, a failing write wanted as EFBIG) stays ignored.
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+        if (std::signal(s, RemoveTemporaryAndDie) == SIG_IGN) std::signal(s, SIG_IGN);
+      }
       return true;
     }();
     (void)handlersSet;
