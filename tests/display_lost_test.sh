@@ -19,7 +19,6 @@ wait_exit 5
 # Lost during start-up, within the first ~120 ms, at spread-out moments: still one line of the
 # program's own (Xlib's handler would print two of its own), and status 1.
 for run in $(seq 0 19); do
-  rm -f "$work/display"
   start_xvfb
   (cd "$work" && exec "$fontpeek" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
