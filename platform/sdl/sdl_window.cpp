@@ -5,8 +5,6 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +22,7 @@
 #include "platform/palette.h"
 #include "platform/presenter.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace platform {
 namespace {
@@ -268,16 +267,6 @@ int SdlServices::Run(const std::function<int()>& program) {
   return status;
 }
 
-// Xlib's own handler for a lost display calls exit() from the window's thread while the
-// program's thread runs on; ending here, at once and with one line, is defined and prompt.
-int OnDisplayLost(Display*) {
-  static const char kMessage[] = "fontpeek: lost the connection to the display\n";
-  if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
-    // Nothing more can be said.
-  }
-  ::_exit(1);
-}
-
 }  // namespace
 
 int RunInWindow(const std::string& title, const std::function<int()>& program) {
@@ -303,9 +292,9 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  // Before SDL opens the display: a server that dies during start-up must meet this handler,
-  // not Xlib's own. SDL keeps it (both use the one libX11), and it is idle unless X is used.
-  if (isSet("DISPLAY")) XSetIOErrorHandler(OnDisplayLost);
+  // Before SDL opens the display: a server that dies during start-up must meet these handlers,
+  // not Xlib's own. SDL keeps them (both use the one libX11); they are idle unless X is used.
+  if (isSet("DISPLAY")) InstallX11ErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
     return 1;

@@ -1,0 +1,35 @@
+#include "platform/sdl/x11_errors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+XErrorHandler xlibErrorHandler = nullptr;
+
+// Xlib's own handler for a lost display calls exit() from the window's thread while the
+// program's thread runs on; ending here, at once and with one line, is defined and prompt.
+int OnDisplayLost(Display*) {
+  static const char kMessage[] = "fontpeek: lost the connection to the display\n";
+  if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+    // Nothing more can be said.
+  }
+  ::_exit(1);
+}
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+  return xlibErrorHandler != nullptr ? xlibErrorHandler(display, error) : 0;
+}
+
+}  // namespace
+
+void InstallX11ErrorHandlers() {
+  XSetIOErrorHandler(OnDisplayLost);
+  XErrorHandler previous = XSetErrorHandler(OnProtocolError);
+  if (previous != OnProtocolError) xlibErrorHandler = previous;
+}
+
+}  // namespace platform
