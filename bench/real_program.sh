@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Measures the real program in a real window under Xvfb, beside xfd -fn fixed (the X font
-# displayer) run the same way in the same script: time from start until its window is mapped,
-# peak resident memory, and CPU use over IDLE seconds (default 10) idle on the main screen and
-# idle with the dialog open.
+# displayer) run the same way in the same run:
+#   - time from start until the window is mapped; peak resident memory, proportional set size
+#     and private dirty memory (the program's own pages, not the shared libraries');
+#   - CPU over IDLE seconds (default 10) idle on the main screen and idle in the dialog;
+#   - from an input event to the refresh that shows its effect, for the pointer entering a menu
+#     entry and for a key typed in the dialog, and the caret's blink, all from the program's own
+#     trace (FONTPEEK_TRACE=1: when each event reached the window and when each refresh carried
+#     changed rows; see platform/sdl/frame_trace.h);
+#   - how far the file list scrolls for a 100 ms click and a 0.5 s hold on its down arrow, read
+#     from the scroll bar's thumb in the window (332 fonts, as a real collection);
+#   - from Escape to the end of the process, started from a terminal and from the installed
+#     desktop entry (gio launch), RUNS times each (default 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 idle=${IDLE:-10}
+runs=${RUNS:-3}
 "$root/scripts/ensure-packages.sh" build window
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-cmake --build "$root/build" --target fontpeek sleep_floor >/dev/null
+cmake --build "$root/build" --target fontpeek fontpeek-import sleep_floor >/dev/null
 
+work=$(mktemp -d)
 # shellcheck source=../tests/xvfb_lib.sh
 source "$root/tests/xvfb_lib.sh" --start-only
 pids=()
-trap 'kill "${pids[@]}" $xvfb_pid 2>/dev/null || true' EXIT
+trap 'kill "${pids[@]}" $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
 ticks=$(getconf CLK_TCK)
+
+# The program's working folder: its glyphs and a collection of 332 fonts.
+mkdir -p "$work/run/fonts"
+cp "$root/font16rus" "$work/run/"
+for i in $(seq -w 1 332); do cp "$root/fonts/cp437-8x16.fnt" "$work/run/fonts/font$i.fnt"; done
+cmake --install "$root/build" --prefix "$work/prefix" >/dev/null
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # cpu_percent PID SECONDS: share of one core used over that many seconds
@@ -26,40 +43,108 @@ cpu_percent() {
   after=$(cpu_ticks "$1")
   awk -v d=$((after - before)) -v t="$ticks" -v s="$2" 'BEGIN { printf "%.2f", 100 * d / t / s }'
 }
-peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
-# start NAME-PATTERN COMMAND...: starts it, waits for its window; prints "PID MILLISECONDS WID"
-start() {
-  local pattern=$1 t0 t1 wid pid
-  shift
-  t0=$(date +%s%N)
-  (cd "$root" && exec "$@" >/dev/null 2>&1) &
-  pid=$!
-  until wid=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+# memory PID: "PEAK-RSS PSS PRIVATE-DIRTY" in MiB
+memory() {
+  echo "$(mib "$(awk '/^VmHWM/ {print $2}' "/proc/$1/status")")" \
+    "$(mib "$(awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup")")" \
+    "$(mib "$(awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup")")"
+}
+# find_window PATTERN: waits for a visible window of that name; prints its id
+find_window() {
+  local wid
+  until wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$wid" ]; do
     sleep 0.002
   done
+  echo "$wid"
+}
+# start NAME-PATTERN STDERR COMMAND...: starts it in the working folder, waits for its window;
+# prints "PID MILLISECONDS WID"
+start() {
+  local pattern=$1 err=$2 t0 t1 wid pid
+  shift 2
+  t0=$(date +%s%N)
+  (cd "$work/run" && exec "$@" >/dev/null 2>"$err") &
+  pid=$!
+  wid=$(find_window "$pattern")
   t1=$(date +%s%N)
   echo "$pid $(((t1 - t0) / 1000000)) $wid"
 }
+# escape_to_end PID: presses Escape and waits for the process to end; prints the milliseconds
+# from the moment before the key was sent (the trace gives the key's own arrival)
+escape_to_end() {
+  python3 - "$1" <<'PY'
+import os, select, subprocess, sys, time
+fd = os.pidfd_open(int(sys.argv[1]))
+t0 = time.monotonic()
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+select.select([fd], [], [], 10)
+print(f"{time.monotonic() * 1e6:.0f} {(time.monotonic() - t0) * 1000:.1f}")
+PY
+}
+# thumb: the thumb's offset in its track, in pixels (the first blue row of the bar's fill column)
+thumb() {
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop 1x260+311+110 -depth 8 txt:- |
+    awk -F'[ ,:]+' '!found && /#0000AA|#5555FF/ { print $2; found = 1 }'
+}
 
-read -r xfd xfd_ms _ < <(start '^xfd' xfd -fn fixed)
+read -r xfd xfd_ms _ < <(start '^xfd' /dev/null xfd -fn fixed)
 pids+=("$xfd")
 sleep 1
 xfd_cpu=$(cpu_percent "$xfd" "$idle")
-xfd_kb=$(peak_kb "$xfd")
+read -r xfd_peak xfd_pss xfd_dirty < <(memory "$xfd")
 kill "$xfd"
 
-read -r fp fp_ms wid < <(start '^fontpeek$' "$root/build/fontpeek")
+export FONTPEEK_TRACE=1
+read -r fp fp_ms wid < <(start '^fontpeek$' "$work/trace.txt" "$root/build/fontpeek")
 pids+=("$fp")
 sleep 1
-xdotool mousemove --window "$wid" 300 300
-fp_cpu=$(cpu_percent "$fp" "$idle")
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 300 300
+xdotool mousemove --window "$wid" 300 300
+sleep 0.5
+fp_cpu=$(cpu_percent "$fp" "$idle")
+# The pointer enters the first menu entry and leaves it again, at uneven moments.
+for i in $(seq 40); do
+  xdotool mousemove --window "$wid" 30 10 sleep "0.0$((3 + i % 5))" \
+    mousemove --window "$wid" 300 300 sleep "0.0$((3 + (i * 7) % 5))"
+done
+# The dialog, the pointer over none of its controls.
+xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
 sleep 1
 fp_dialog_cpu=$(cpu_percent "$fp" "$idle")
-fp_kb=$(peak_kb "$fp")
-xdotool key Escape key Escape
-for _ in $(seq 100); do kill -0 "$fp" 2>/dev/null || break; sleep 0.05; done
+read -r fp_peak fp_pss fp_dirty < <(memory "$fp")
+for i in $(seq 40); do
+  xdotool key a sleep "0.0$((4 + i % 5))" key BackSpace sleep "0.0$((4 + (i * 3) % 5))"
+done
+# The file list's down arrow: a click of 100 ms, then a hold of 0.5 s.
+thumb0=$(thumb)
+xdotool mousemove --window "$wid" 320 380 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 sleep 0.3
+thumb1=$(thumb)
+xdotool mousedown 1 sleep 0.5 mouseup 1 sleep 0.3
+thumb2=$(thumb)
+xdotool mousemove --window "$wid" 470 440 key Escape
+sleep 0.5
+read -r fp_end fp_escape_ms < <(escape_to_end "$fp")
+wait "$fp" 2>/dev/null || true
+
+# Escape to the end of the process, from a terminal and from the desktop entry.
+terminal_ms=("$fp_escape_ms") desktop_ms=() traces=("$work/trace.txt:$fp_end")
+for r in $(seq "$runs"); do
+  if [ "$r" -gt 1 ]; then
+    read -r pid _ wid < <(start '^fontpeek$' "$work/trace-t$r.txt" "$root/build/fontpeek")
+    sleep 1
+    read -r end ms < <(escape_to_end "$pid")
+    terminal_ms+=("$ms") traces+=("$work/trace-t$r.txt:$end")
+  fi
+  (cd / && exec gio launch "$work/prefix/share/applications/fontpeek.desktop" >/dev/null \
+    2>"$work/trace-d$r.txt") &
+  wid=$(find_window '^fontpeek$')
+  pid=$(xdotool getwindowpid "$wid")
+  sleep 1
+  read -r end ms < <(escape_to_end "$pid")
+  desktop_ms+=("$ms") traces+=("$work/trace-d$r.txt:$end")
+done
 
 # The floor of any loop that sleeps 1 ms a frame.
 "$root/build/bench/sleep_floor" &
@@ -69,10 +154,23 @@ sleep 1
 floor_cpu=$(cpu_percent "$floor" "$idle")
 kill "$floor"
 
-printf '%-36s %12s %12s\n' "" fontpeek "xfd -fn fixed"
-printf '%-36s %10s ms %10s ms\n' "start until the window is mapped" "$fp_ms" "$xfd_ms"
-printf '%-36s %9s MiB %9s MiB\n' "peak resident memory" "$(awk -v k="$fp_kb" 'BEGIN{printf "%.1f", k/1024}')" \
-  "$(awk -v k="$xfd_kb" 'BEGIN{printf "%.1f", k/1024}')"
-printf '%-36s %10s %% %10s %%\n' "CPU, idle on the main screen (${idle} s)" "$fp_cpu" "$xfd_cpu"
-printf '%-36s %10s %% %12s\n' "CPU, idle with the dialog open" "$fp_dialog_cpu" "-"
-printf '%-36s %10s %%\n' "CPU of a bare 1 ms sleep loop" "$floor_cpu"
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+printf '%-44s %14s %14s\n' "" fontpeek "xfd -fn fixed"
+printf '%-44s %11s ms %11s ms\n' "start until the window is mapped" "$fp_ms" "$xfd_ms"
+printf '%-44s %10s MiB %10s MiB\n' "peak resident memory" "$fp_peak" "$xfd_peak"
+printf '%-44s %10s MiB %10s MiB\n' "proportional set size" "$fp_pss" "$xfd_pss"
+printf '%-44s %10s MiB %10s MiB\n' "private dirty memory" "$fp_dirty" "$xfd_dirty"
+printf '%-44s %12s %% %12s %%\n' "CPU, idle on the main screen (${idle} s)" "$fp_cpu" "$xfd_cpu"
+printf '%-44s %12s %% %14s\n' "CPU, idle with the dialog open" "$fp_dialog_cpu" "-"
+printf '%-44s %12s %%\n' "CPU of a bare 1 ms sleep loop" "$floor_cpu"
+awk -v a="$thumb0" -v b="$thumb1" -v c="$thumb2" 'BEGIN {
+  n = 332 / 260  # entries per thumb pixel
+  printf "%-44s %11.0f entries (thumb %d px, 1 px = %.1f entries)\n", \
+    "scroll, a 100 ms click on the down arrow", (b - a) * n, b - a, n
+  printf "%-44s %11.0f entries a second\n", "scroll, a 0.5 s hold on the down arrow", (c - b) * n / 0.5
+}'
+printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from a terminal" "$(median "${terminal_ms[@]}")" \
+  "${terminal_ms[*]}"
+printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from the desktop entry" \
+  "$(median "${desktop_ms[@]}")" "${desktop_ms[*]}"
+python3 "$root/bench/trace_figures.py" "${traces[@]}"

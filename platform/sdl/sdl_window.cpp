@@ -21,6 +21,7 @@
 #include "platform/graphics_services.h"
 #include "platform/palette.h"
 #include "platform/presenter.h"
+#include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -75,6 +76,7 @@ class SdlServices final : public GraphicsServices {
  private:
   void OpenWindow();
   void HandleEvent(const SDL_Event& event);
+  void TraceEvent(const SDL_Event& event) const;
   void SetPointer(int windowX, int windowY);
   void Relayout();
   void Refresh();
@@ -157,6 +159,7 @@ void SdlServices::SetPointer(int windowX, int windowY) {
 }
 
 void SdlServices::HandleEvent(const SDL_Event& event) {
+  if (FrameTrace::Enabled()) TraceEvent(event);
   switch (event.type) {
     case SDL_QUIT: Keys().Push(kCloseKey); break;
     case SDL_WINDOWEVENT: {
@@ -221,6 +224,17 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
   }
 }
 
+void SdlServices::TraceEvent(const SDL_Event& event) const {
+  switch (event.type) {
+    case SDL_KEYDOWN: FrameTrace::Event('k'); break;
+    case SDL_MOUSEMOTION: FrameTrace::Event('m', event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: FrameTrace::Event('b', event.button.x, event.button.y); break;
+    case SDL_WINDOWEVENT: FrameTrace::Event('w', event.window.event); break;
+    default: break;
+  }
+}
+
 void SdlServices::Refresh() {
   if (!window_ || surface_ == nullptr) return;
   const bool mustLock = SDL_MUSTLOCK(surface_);
@@ -228,6 +242,11 @@ void SdlServices::Refresh() {
   const bool presented = presenter_.Present(GetScreen());
   if (mustLock) SDL_UnlockSurface(surface_);
   if (!presented || presenter_.ChangedRects().empty()) return;
+  if (FrameTrace::Enabled()) {
+    const auto& changed = presenter_.ChangedRects();
+    FrameTrace::Present(presenter_.ConvertedRows(), changed.front().y,
+                        changed.back().y + changed.back().h - 1);
+  }
   rects_.clear();
   for (const auto& r : presenter_.ChangedRects()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
   SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
@@ -262,8 +281,10 @@ int SdlServices::Run(const std::function<int()>& program) {
       }
     }
   }
+  FrameTrace::Mark('r');
   worker.join();
   window_.reset();
+  FrameTrace::Mark('d');
   return status;
 }
 
@@ -295,6 +316,9 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   // Before SDL opens the display: a server that dies during start-up must meet these handlers,
   // not Xlib's own. SDL keeps them (both use the one libX11); they are idle unless X is used.
   if (isSet("DISPLAY")) InstallX11ErrorHandlers();
+  // For measurement only (bench/real_program.sh); see FrameTrace.
+  const char* trace = std::getenv("FONTPEEK_TRACE");
+  if (trace != nullptr && std::strcmp(trace, "1") == 0) FrameTrace::Enable();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
     return 1;
@@ -313,6 +337,8 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
     status = services.Run(program);
   }
   SDL_Quit();
+  FrameTrace::Mark('q');
+  FrameTrace::Print(stderr);
   return status;
 }
 
