@@ -44,6 +44,8 @@ class Presenter {
 
   // Draws the whole picture again at the next Present (the window was uncovered, say).
   void RepaintAll() { repaintAll_ = true; }
+  // Whether the next Present has the whole picture to draw.
+  bool RepaintPending() const { return ready_ && repaintAll_; }
 
   // Converts what changed; false, doing nothing, while the screen is locked or before Reset.
   bool Present(Screen& screen);

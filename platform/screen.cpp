@@ -1,5 +1,8 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 void Screen::Lock() {
@@ -8,9 +11,19 @@ void Screen::Lock() {
 }
 
 void Screen::Unlock() {
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (lockDepth_ == 0) return;
-  if (--lockDepth_ == 0) changed_.fill(true);
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (lockDepth_ == 0) return;
+    if (--lockDepth_ == 0) {
+      changed_.fill(true);
+      anyChanged_ = true;
+      wake = CompareLocked(lockedFirst_, lockedLast_);
+      lockedFirst_ = kScreenHeight;
+      lockedLast_ = -1;
+    }
+  }
+  Wake(wake);
 }
 
 int Screen::LockDepth() const {
@@ -19,25 +32,70 @@ int Screen::LockDepth() const {
 }
 
 void Screen::Clear() {
-  std::lock_guard<std::mutex> guard(mutex_);
-  pixels.fill(0);
-  changed_.fill(true);
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    pixels.fill(0);
+    wake = MarkAllLocked();
+  }
+  Wake(wake);
 }
 
 void Screen::MarkAllChanged() {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    wake = MarkAllLocked();
+  }
+  Wake(wake);
+}
+
+bool Screen::WatchChanges(bool arm) {
   std::lock_guard<std::mutex> guard(mutex_);
+  if (dirty_) return true;
+  if (arm) armed_ = true;
+  return false;
+}
+
+bool Screen::MarkAllLocked() {
   changed_.fill(true);
+  anyChanged_ = true;
+  return BecameDirtyLocked();
+}
+
+bool Screen::CompareLocked(int first, int last) {
+  if (dirty_) return false;
+  for (int y = first; y <= last; ++y) {
+    if (std::memcmp(Row(y), taken_.data() + std::ptrdiff_t{y} * kScreenWidth, kScreenWidth) != 0) {
+      return BecameDirtyLocked();
+    }
+  }
+  return false;
+}
+
+bool Screen::BecameDirtyLocked() {
+  dirty_ = true;
+  const bool wake = armed_;
+  armed_ = false;
+  return wake;
 }
 
 void Screen::BeginWrite() { mutex_.lock(); }
 
 void Screen::EndWrite(int firstRow, int lastRow) {
-  if (lockDepth_ == 0) {
-    if (firstRow < 0) firstRow = 0;
-    if (lastRow >= kScreenHeight) lastRow = kScreenHeight - 1;
+  if (firstRow < 0) firstRow = 0;
+  if (lastRow >= kScreenHeight) lastRow = kScreenHeight - 1;
+  bool wake = false;
+  if (lockDepth_ > 0) {
+    lockedFirst_ = std::min(lockedFirst_, firstRow);
+    lockedLast_ = std::max(lockedLast_, lastRow);
+  } else if (firstRow <= lastRow) {
     for (int y = firstRow; y <= lastRow; ++y) changed_[y] = true;
+    anyChanged_ = true;
+    wake = CompareLocked(firstRow, lastRow);
   }
   mutex_.unlock();
+  Wake(wake);
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -33,16 +36,32 @@ class Screen final : private detail::ScreenPixels, public Target {
   void Clear();
   void MarkAllChanged();
 
+  // For the side that shows the screen, so that it can sleep while nothing changes: a frame
+  // loop redraws and marks its rows in every frame, but most frames leave every pixel as it
+  // was. The screen compares the rows each write touched with what was last taken, and tells
+  // the shower only of real change. wake is called, on the drawing thread and outside the
+  // screen's mutex, when a row comes to differ after WatchChanges armed it; set it before
+  // drawing starts and keep it until drawing has ended.
+  void SetWakeHandler(std::function<void()> wake) { wake_ = std::move(wake); }
+  // Whether a row differs from what was last taken (MarkAllChanged and Clear count as such
+  // change). When none does and arm is true, the next change calls the wake handler once.
+  bool WatchChanges(bool arm);
+
   // Calls show(y, row) for each changed row, top to bottom, and clears the marks; does nothing
   // while a lock is held. Returns how many rows were handed over.
   template <typename Show>
   int TakeChangedRows(Show&& show) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (lockDepth_ > 0) return 0;
+    armed_ = false;
+    dirty_ = false;
+    if (!anyChanged_) return 0;
+    anyChanged_ = false;
     int handed = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
       if (!changed_[y]) continue;
       changed_[y] = false;
+      std::copy_n(Row(y), kScreenWidth, taken_.begin() + std::ptrdiff_t{y} * kScreenWidth);
       show(y, static_cast<const std::uint8_t*>(Row(y)));
       ++handed;
     }
@@ -54,9 +73,27 @@ class Screen final : private detail::ScreenPixels, public Target {
   void EndWrite(int firstRow, int lastRow) override;
 
  private:
+  // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
+  // called once mutex_ is released).
+  // Rows first..last (on the screen) were written: do they differ from what was last taken?
+  bool CompareLocked(int first, int last);
+  // Every row is marked, and counts as changed.
+  bool MarkAllLocked();
+  bool BecameDirtyLocked();
+  void Wake(bool due) {
+    if (due && wake_) wake_();
+  }
+
   mutable std::mutex mutex_;
   int lockDepth_ = 0;
+  int lockedFirst_ = kScreenHeight;  // rows written while locked
+  int lockedLast_ = -1;
   std::array<bool, kScreenHeight> changed_{};
+  bool anyChanged_ = false;
+  bool dirty_ = false;  // some row differs from taken_
+  bool armed_ = false;
+  std::vector<std::uint8_t> taken_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);
+  std::function<void()> wake_;
 };
 
 // Holds the screen lock for its lifetime.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/frame_pacer.h"
 #include "platform/graphics_services.h"
 #include "platform/palette.h"
 #include "platform/presenter.h"
@@ -46,11 +47,8 @@ class SdlServices final : public GraphicsServices {
   }
 
   void Wait(int ms) override {
-    // sleep_for may wake early on some systems; wait out the remaining time.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_until(until);
-    }
+    // A key still queued is input the next frame should see at once.
+    pacer_.Sleep(ms, Keys().Size() > 0);
   }
 
   double Seconds() override {
@@ -79,11 +77,13 @@ class SdlServices final : public GraphicsServices {
   void TraceEvent(const SDL_Event& event) const;
   void SetPointer(int windowX, int windowY);
   void Relayout();
-  void Refresh();
+  bool Refresh();
+  void DisplayLoop();
 
   std::string title_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> programDone_{false};
+  FramePacer pacer_{kRefreshPeriod};
 
   std::mutex openMutex_;
   std::condition_variable openAnswered_;
@@ -160,6 +160,8 @@ void SdlServices::SetPointer(int windowX, int windowY) {
 
 void SdlServices::HandleEvent(const SDL_Event& event) {
   if (FrameTrace::Enabled()) TraceEvent(event);
+  // Whatever the window reports may change what the next frame polls or shows.
+  if (event.type != wakeEvent_) pacer_.Input();
   switch (event.type) {
     case SDL_QUIT: Keys().Push(kCloseKey); break;
     case SDL_WINDOWEVENT: {
@@ -235,13 +237,15 @@ void SdlServices::TraceEvent(const SDL_Event& event) const {
   }
 }
 
-void SdlServices::Refresh() {
-  if (!window_ || surface_ == nullptr) return;
+// False when the screen was locked mid-frame, so that nothing could be taken.
+bool SdlServices::Refresh() {
+  if (!window_ || surface_ == nullptr) return true;
   const bool mustLock = SDL_MUSTLOCK(surface_);
-  if (mustLock && SDL_LockSurface(surface_) != 0) return;
+  if (mustLock && SDL_LockSurface(surface_) != 0) return true;
   const bool presented = presenter_.Present(GetScreen());
   if (mustLock) SDL_UnlockSurface(surface_);
-  if (!presented || presenter_.ChangedRects().empty()) return;
+  if (!presented) return GetScreen().LockDepth() == 0;
+  if (presenter_.ChangedRects().empty()) return true;
   if (FrameTrace::Enabled()) {
     const auto& changed = presenter_.ChangedRects();
     FrameTrace::Present(presenter_.ConvertedRows(), changed.front().y,
@@ -250,39 +254,62 @@ void SdlServices::Refresh() {
   rects_.clear();
   for (const auto& r : presenter_.ChangedRects()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
   SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
+  return true;
+}
+
+// The display thread sleeps until there is something to do: an event, or the screen's word
+// that a row changed; a change is shown at the next tick of the pacer's timetable. An idle
+// screen costs it nothing, however often the frame loops redraw it unchanged.
+void SdlServices::DisplayLoop() {
+  using Clock = std::chrono::steady_clock;
+  Screen& screen = GetScreen();
+  auto notBefore = Clock::now();  // one refresh a tick, and a pause after a locked screen
+  while (!programDone_) {
+    int timeout = -1;
+    auto due = Clock::time_point::max();
+    if (presenter_.RepaintPending() || screen.WatchChanges(true)) {
+      due = pacer_.NextTick(std::max(Clock::now(), notBefore));
+      // Rounded up: a wait cut short of the refresh time would only wake the loop twice.
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+      timeout = static_cast<int>(std::max<long long>(0, wait.count()));
+    }
+    SDL_Event event;
+    const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+    if (got) {
+      HandleEvent(event);
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+    }
+    const auto now = Clock::now();
+    if (now < due) continue;
+    if (!Refresh()) {
+      // Caught mid-frame: the frame is only microseconds from its unlock.
+      notBefore = now + std::chrono::milliseconds(1);
+      continue;
+    }
+    pacer_.Tick();
+    notBefore = due + kRefreshPeriod;
+  }
 }
 
 int SdlServices::Run(const std::function<int()>& program) {
   wakeEvent_ = SDL_RegisterEvents(1);
+  auto wake = [this] {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  };
+  GetScreen().SetWakeHandler(wake);
   int status = 0;
   std::thread worker([&] {
     ServicesScope scope(*this);
     status = program();
     programDone_ = true;
-    SDL_Event wake{};
-    wake.type = wakeEvent_;
-    SDL_PushEvent(&wake);
+    wake();
   });
-  auto nextRefresh = std::chrono::steady_clock::now() + kRefreshPeriod;
-  while (!programDone_) {
-    const auto now = std::chrono::steady_clock::now();
-    // Rounded up: a wait cut short of the refresh time would only wake the loop twice a tick.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRefresh - now);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(1, wait.count())))) {
-      HandleEvent(event);
-      while (SDL_PollEvent(&event)) HandleEvent(event);
-    }
-    if (std::chrono::steady_clock::now() >= nextRefresh) {
-      Refresh();
-      nextRefresh += kRefreshPeriod;
-      if (nextRefresh < std::chrono::steady_clock::now()) {
-        nextRefresh = std::chrono::steady_clock::now() + kRefreshPeriod;
-      }
-    }
-  }
+  DisplayLoop();
   FrameTrace::Mark('r');
   worker.join();
+  GetScreen().SetWakeHandler(nullptr);
   window_.reset();
   FrameTrace::Mark('d');
   return status;

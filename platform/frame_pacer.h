@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+// Paces a frame loop to a display's refreshes. The display refreshes only on the ticks of a
+// fixed timetable (every period from the pacer's start), and only when something changed. A frame
+// loop sleeps once a frame; its sleep waits at least the time asked and then, unless input came
+// meanwhile, on to the next tick: the display's refresh, if it has one, else the tick's time.
+// So an idle loop runs one frame per tick, drawn just after a refresh and shown by the next,
+// and a loop whose user acts runs as fast as it asks.
+//
+// One thread sleeps (the program's), another ticks and reports input (the display's).
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // period: how often the display refreshes while it has something to show.
+  explicit FramePacer(Clock::duration period) : period_(period), origin_(Clock::now()) {}
+
+  // The first tick of the timetable at or after t.
+  Clock::time_point NextTick(Clock::time_point t) const;
+
+  // Never returns before ms; returns then if input came since the last sleep ended, or if
+  // inputWaiting, else at the next Tick or Input, or, when the display has nothing to refresh,
+  // just after the time of the tick.
+  void Sleep(int ms, bool inputWaiting = false);
+
+  // The display's side: input arrived (a key, a button, the pointer, the window changed).
+  void Input();
+  // The display refreshed on a tick.
+  void Tick();
+
+ private:
+  const Clock::duration period_;
+  const Clock::time_point origin_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t ticks_ = 0;
+  bool input_ = false;
+  bool awaiting_ = false;  // a sleeper waits for a tick or input
+};
+
+}  // namespace platform
