@@ -26,7 +26,6 @@ source "$root/tests/xvfb_lib.sh" --start-only
 pids=()
 trap 'kill "${pids[@]}" $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
-ticks=$(getconf CLK_TCK)
 
 # The program's working folder: its glyphs and a collection of 332 fonts.
 mkdir -p "$work/run/fonts"
@@ -34,14 +33,16 @@ cp "$root/font16rus" "$work/run/"
 for i in $(seq -w 1 332); do cp "$root/fonts/cp437-8x16.fnt" "$work/run/fonts/font$i.fnt"; done
 cmake --install "$root/build" --prefix "$work/prefix" >/dev/null
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# cpu_ns PID: CPU time of all its threads so far, in nanoseconds (finer than the clock ticks of
+# /proc/PID/stat, which are 10 ms)
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 # cpu_percent PID SECONDS: share of one core used over that many seconds
 cpu_percent() {
   local before after
-  before=$(cpu_ticks "$1")
+  before=$(cpu_ns "$1")
   sleep "$2"
-  after=$(cpu_ticks "$1")
-  awk -v d=$((after - before)) -v t="$ticks" -v s="$2" 'BEGIN { printf "%.2f", 100 * d / t / s }'
+  after=$(cpu_ns "$1")
+  awk -v d=$((after - before)) -v s="$2" 'BEGIN { printf "%.2f", 100 * d / 1e9 / s }'
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # memory PID: "PEAK-RSS PSS PRIVATE-DIRTY" in MiB
@@ -50,13 +51,16 @@ memory() {
     "$(mib "$(awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup")")" \
     "$(mib "$(awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup")")"
 }
-# find_window PATTERN: waits for a visible window of that name; prints its id
+# find_window PATTERN: waits (up to 10 s) for a visible window of that name; prints its id
 find_window() {
   local wid
-  until wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+  for _ in $(seq 5000); do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.002
   done
-  echo "$wid"
+  echo "no window named $1 appeared" >&2
+  exit 1
 }
 # start NAME-PATTERN STDERR COMMAND...: starts it in the working folder, waits for its window;
 # prints "PID MILLISECONDS WID"

@@ -151,6 +151,21 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
   const int y1 = std::min(std::max(a.y, b.y), target.Height() - 1);
   WriteScope scope(target);
   if (y0 <= y1 && std::min(a.x, b.x) <= 0 && std::max(a.x, b.x) >= target.Width() - 1) {
+    if (scope.Guarded()) {
+      // A frame loop clears the screen's work area in every frame, nearly always over rows that
+      // hold just that colour: a row left as it was need not be compared for the refresh.
+      const auto width = static_cast<std::size_t>(target.Width());
+      for (int y = y0; y <= y1; ++y) {
+        std::uint8_t* row = target.Row(y);
+        if (row[0] == colour && std::memcmp(row, row + 1, width - 1) == 0) {
+          scope.Kept(y, y);
+        } else {
+          std::memset(row, colour, width);
+          scope.Touch(y, y);
+        }
+      }
+      return;
+    }
     // Whole rows lie next to each other: one fill does them all.
     std::memset(target.Row(y0), colour, static_cast<std::size_t>(y1 - y0 + 1) * target.Width());
     scope.Touch(y0, y1);
@@ -261,6 +276,20 @@ void Blit(Target& target, int x, int y, const Image& image) {
   const int rowTo = std::min(image.Height() - 1, target.Height() - 1 - y);
   WriteScope scope(target);
   const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
+  if (scope.Guarded()) {
+    // Frame loops copy the same picture to the screen frame after frame; see DrawFilledBox.
+    for (int r = rowFrom; r <= rowTo; ++r) {
+      std::uint8_t* out = target.Row(y + r) + x + colFrom;
+      const std::uint8_t* in = image.Row(r) + colFrom;
+      if (std::memcmp(out, in, count) == 0) {
+        scope.Kept(y + r, y + r);
+      } else {
+        std::memcpy(out, in, count);
+        scope.Touch(y + r, y + r);
+      }
+    }
+    return;
+  }
   for (int r = rowFrom; r <= rowTo; ++r) {
     std::memcpy(target.Row(y + r) + x + colFrom, image.Row(r) + colFrom, count);
   }

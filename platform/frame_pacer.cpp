@@ -16,17 +16,18 @@ FramePacer::Clock::time_point FramePacer::NextTick(Clock::time_point t) const {
 
 void FramePacer::Sleep(int ms, bool inputWaiting) {
   const auto until = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
-  std::unique_lock<std::mutex> lock(mutex_);
-  // Nothing wakes this part early: the display notifies only a sleeper that awaits a tick.
-  while (Clock::now() < until) wake_.wait_until(lock, until);
-  if (input_ || inputWaiting) {
-    input_ = false;
-    return;
-  }
-  const std::uint64_t seen = ticks_;
   const auto latest = NextTick(until) + kRefreshSlack;
+  std::unique_lock<std::mutex> lock(mutex_);
+  // One wait for the whole sleep where nothing happens: a wake-up costs more than a frame.
   awaiting_ = true;
-  wake_.wait_until(lock, latest, [&] { return input_ || ticks_ != seen; });
+  for (;;) {
+    const auto now = Clock::now();
+    const bool input = input_ || inputWaiting;
+    if (now >= until && (input || lastTick_ >= until)) break;
+    if (now >= latest) break;
+    // Never before ms; once they have passed, input ends the sleep at once.
+    wake_.wait_until(lock, input && now < until ? until : latest);
+  }
   awaiting_ = false;
   input_ = false;
 }
@@ -45,7 +46,7 @@ void FramePacer::Tick() {
   bool notify = false;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    ++ticks_;
+    lastTick_ = Clock::now();
     notify = awaiting_;
   }
   if (notify) wake_.notify_one();

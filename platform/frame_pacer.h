@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 
 namespace platform {
@@ -40,7 +39,7 @@ class FramePacer {
   const Clock::time_point origin_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::uint64_t ticks_ = 0;
+  Clock::time_point lastTick_{};
   bool input_ = false;
   bool awaiting_ = false;  // a sleeper waits for a tick or input
 };

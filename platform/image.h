@@ -40,11 +40,14 @@ class Target {
       : width_(width), height_(height), pixels_(pixels), guarded_(guarded) {}
 
   // Every primitive brackets its writes with these; rows firstRow..lastRow were touched
-  // (none when firstRow > lastRow). The screen uses them to guard and mark its rows.
+  // (none when firstRow > lastRow), and of them, only rows firstAltered..lastAltered may have
+  // changed. The screen uses them to guard and mark its rows.
   virtual void BeginWrite() {}
-  virtual void EndWrite(int firstRow, int lastRow) {
+  virtual void EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) {
     (void)firstRow;
     (void)lastRow;
+    (void)firstAltered;
+    (void)lastAltered;
   }
 
  private:
@@ -62,12 +65,22 @@ class WriteScope {
     if (target_.guarded_) target_.BeginWrite();
   }
   ~WriteScope() {
-    if (target_.guarded_) target_.EndWrite(firstRow_, lastRow_);
+    if (target_.guarded_) target_.EndWrite(firstRow_, lastRow_, firstAltered_, lastAltered_);
   }
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
 
+  // Whether the target wants to know which rows really changed (the screen): then a primitive
+  // may test a row before writing it and report the rows it left as they were with Kept.
+  bool Guarded() const { return target_.guarded_; }
+
   void Touch(int firstRow, int lastRow) {
+    Kept(firstRow, lastRow);
+    if (firstRow < firstAltered_) firstAltered_ = firstRow;
+    if (lastRow > lastAltered_) lastAltered_ = lastRow;
+  }
+  // Rows written with the pixels they already held.
+  void Kept(int firstRow, int lastRow) {
     if (firstRow < firstRow_) firstRow_ = firstRow;
     if (lastRow > lastRow_) lastRow_ = lastRow;
   }
@@ -76,6 +89,8 @@ class WriteScope {
   Target& target_;
   int firstRow_ = 1 << 30;
   int lastRow_ = -(1 << 30);
+  int firstAltered_ = 1 << 30;
+  int lastAltered_ = -(1 << 30);
 };
 
 // An off-screen picture, all 0 when created; it frees itself.

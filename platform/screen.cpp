@@ -82,17 +82,21 @@ bool Screen::BecameDirtyLocked() {
 
 void Screen::BeginWrite() { mutex_.lock(); }
 
-void Screen::EndWrite(int firstRow, int lastRow) {
-  if (firstRow < 0) firstRow = 0;
-  if (lastRow >= kScreenHeight) lastRow = kScreenHeight - 1;
+void Screen::EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) {
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, kScreenHeight - 1);
+  firstAltered = std::max(firstAltered, 0);
+  lastAltered = std::min(lastAltered, kScreenHeight - 1);
   bool wake = false;
   if (lockDepth_ > 0) {
-    lockedFirst_ = std::min(lockedFirst_, firstRow);
-    lockedLast_ = std::max(lockedLast_, lastRow);
+    if (firstAltered <= lastAltered) {
+      lockedFirst_ = std::min(lockedFirst_, firstAltered);
+      lockedLast_ = std::max(lockedLast_, lastAltered);
+    }
   } else if (firstRow <= lastRow) {
     for (int y = firstRow; y <= lastRow; ++y) changed_[y] = true;
     anyChanged_ = true;
-    wake = CompareLocked(firstRow, lastRow);
+    if (firstAltered <= lastAltered) wake = CompareLocked(firstAltered, lastAltered);
   }
   mutex_.unlock();
   Wake(wake);

@@ -70,7 +70,7 @@ class Screen final : private detail::ScreenPixels, public Target {
 
  protected:
   void BeginWrite() override;
-  void EndWrite(int firstRow, int lastRow) override;
+  void EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) override;
 
  private:
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be

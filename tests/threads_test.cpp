@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/frame_pacer.h"
 #include "platform/input.h"
 
 namespace {
@@ -55,6 +57,82 @@ TEST(Threads, KeyQueueTakesKeysFromAnotherThread) {
   done = true;
   window.join();
   EXPECT_LE(queue.Size(), platform::KeyQueue::kCapacity);
+}
+
+// The display side arms the screen and sleeps; a frame that repaints the same pixels must not
+// wake it, a frame that changes one must, once.
+TEST(Threads, ScreenWakesItsShowerOnlyForRealChange) {
+  platform::Screen screen;
+  std::atomic<int> wakes{0};
+  screen.SetWakeHandler([&] { ++wakes; });
+  screen.TakeChangedRows([](int, const std::uint8_t*) {});
+  EXPECT_FALSE(screen.WatchChanges(true));
+  std::thread program([&] {
+    for (int frame = 0; frame < 50; ++frame) {
+      platform::DrawFilledBox(screen, {0, 20}, {639, 479}, 0);  // the same pixels again
+      platform::ScreenLock lock(screen);
+      platform::DrawFilledBox(screen, {0, 0}, {639, 19}, 0);
+    }
+  });
+  program.join();
+  EXPECT_EQ(wakes.load(), 0);
+  EXPECT_FALSE(screen.WatchChanges(true));
+  std::thread change([&] {
+    for (int frame = 0; frame < 3; ++frame) {
+      platform::ScreenLock lock(screen);
+      platform::DrawFilledBox(screen, {5, 5}, {6, 6}, 4);
+    }
+  });
+  change.join();
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_TRUE(screen.WatchChanges(true));
+  EXPECT_EQ(screen.TakeChangedRows([](int, const std::uint8_t*) {}), 480);
+  EXPECT_FALSE(screen.WatchChanges(true));
+  screen.SetWakeHandler(nullptr);
+}
+
+// A display thread that ticks when told and reports input; the program's sleep must end neither
+// before its time nor before the tick after it, unless input came.
+TEST(Threads, PacedSleepWaitsForTheTickAfterItsTimeOrForInput) {
+  using namespace std::chrono_literals;
+  // A long period: only the display's Tick or Input can end these sleeps.
+  platform::FramePacer pacer(std::chrono::hours(1));
+  std::atomic<bool> ticked{false}, typed{false};
+  std::thread display([&] {
+    std::this_thread::sleep_for(30ms);
+    ticked = true;
+    pacer.Tick();
+    std::this_thread::sleep_for(30ms);
+    typed = true;
+    pacer.Input();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  pacer.Sleep(1);
+  EXPECT_TRUE(ticked.load());
+  pacer.Sleep(1);
+  EXPECT_TRUE(typed.load());
+  display.join();
+  // Input that came during the sleep's own time does not cut it short.
+  pacer.Input();
+  const auto before = std::chrono::steady_clock::now();
+  pacer.Sleep(20);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 20ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 80ms);
+  // With a key still queued the sleep is only its own time long, not an hour.
+  const auto queued = std::chrono::steady_clock::now();
+  pacer.Sleep(1, true);
+  EXPECT_LT(std::chrono::steady_clock::now() - queued, std::chrono::minutes(1));
+}
+
+// A display with nothing to refresh does not tick: the sleep still ends, on the timetable.
+TEST(Threads, PacedSleepEndsWithoutTicks) {
+  platform::FramePacer pacer(std::chrono::milliseconds(5));
+  for (int frame = 0; frame < 5; ++frame) {
+    const auto due =
+        pacer.NextTick(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+    pacer.Sleep(1);
+    EXPECT_GE(std::chrono::steady_clock::now(), due);
+  }
 }
 
 }  // namespace
