@@ -15,16 +15,19 @@ struct Record {
 // Enough for minutes of busy input; later records are dropped rather than grown into.
 constexpr std::size_t kCapacity = 1 << 18;
 std::vector<Record> gRecords;
+bool gEnabled = false;
 
 }  // namespace
 
+bool FrameTrace::Enabled() { return gEnabled; }
+
 void FrameTrace::Enable() {
   gRecords.reserve(kCapacity);
-  enabled_ = true;
+  gEnabled = true;
 }
 
 void FrameTrace::Add(char kind, int a, int b, int c) {
-  if (!enabled_ || gRecords.size() == kCapacity) return;
+  if (!gEnabled || gRecords.size() == kCapacity) return;
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   gRecords.push_back(
       Record{std::chrono::duration_cast<std::chrono::microseconds>(now).count(), kind, a, b, c});
@@ -37,7 +40,7 @@ void FrameTrace::Present(int rows, int firstRow, int lastRow) { Add('p', rows, f
 void FrameTrace::Mark(char kind) { Add(kind, 0, 0, 0); }
 
 void FrameTrace::Print(std::FILE* out) {
-  if (!enabled_) return;
+  if (!gEnabled) return;
   for (const Record& r : gRecords) {
     std::fprintf(out, "fontpeek-trace %c %lld %d %d %d\n", r.kind, r.micros, r.a, r.b, r.c);
   }

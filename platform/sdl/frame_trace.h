@@ -11,7 +11,7 @@ namespace platform {
 // Only the window's own thread records, so nothing here is shared.
 class FrameTrace {
  public:
-  static bool Enabled() { return enabled_; }
+  static bool Enabled();
   static void Enable();
 
   // An input event arrived; kind is 'k' (key down), 'm' (pointer motion, at window x, y),
@@ -28,7 +28,6 @@ class FrameTrace {
 
  private:
   static void Add(char kind, int a, int b, int c);
-  static inline bool enabled_ = false;
 };
 
 }  // namespace platform
