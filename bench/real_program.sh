@@ -81,9 +81,12 @@ escape_to_end() {
 import os, select, subprocess, sys, time
 fd = os.pidfd_open(int(sys.argv[1]))
 t0 = time.monotonic()
-subprocess.run(["xdotool", "key", "Escape"], check=True)
+# Not waited for first: xdotool lingers after the key (its delay between keystrokes).
+key = subprocess.Popen(["xdotool", "key", "Escape"])
 select.select([fd], [], [], 10)
-print(f"{time.monotonic() * 1e6:.0f} {(time.monotonic() - t0) * 1000:.1f}")
+end = time.monotonic()
+key.wait()
+print(f"{end * 1e6:.0f} {(end - t0) * 1000:.1f}")
 PY
 }
 # thumb: the thumb's offset in its track, in pixels (the first blue row of the bar's fill column)
