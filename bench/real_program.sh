@@ -18,7 +18,8 @@ idle=${IDLE:-10}
 runs=${RUNS:-3}
 "$root/scripts/ensure-packages.sh" build window
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-cmake --build "$root/build" --target fontpeek fontpeek-import sleep_floor >/dev/null
+# Everything: the installed desktop entry needs what the install copies (manual pages and all).
+cmake --build "$root/build" >/dev/null
 
 work=$(mktemp -d)
 # shellcheck source=../tests/xvfb_lib.sh
