@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Rebuilds font16rus, fonts/ and the built-in glyph table from Debian's console-setup fonts
-# (package console-setup-linux, public domain) with fontpeek-import. Needs a built
-# fontpeek-import (build/fontpeek-import, or IMPORT=path).
+# Rebuilds the code page tables from the C library's iconv, then font16rus, fonts/ and the
+# built-in glyph table from Debian's console-setup fonts (package console-setup-linux, public
+# domain) with fontpeek-import. Needs a built fontpeek-import and code-page-tables (in build/,
+# or IMPORT=path and TABLES=path).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 import=${IMPORT:-$root/build/fontpeek-import}
+tables=${TABLES:-$root/build/code-page-tables}
 src=/usr/share/consolefonts
 [ -x "$import" ] || { echo "build it first: cmake --build build --target fontpeek-import" >&2; exit 1; }
+[ -x "$tables" ] || { echo "build it first: cmake --build build --target code-page-tables" >&2; exit 1; }
+"$tables" >"$root/platform/code_page_tables.inc"
 [ -d "$src" ] || { echo "missing $src: apt-get install console-setup-linux" >&2; exit 1; }
 
 # make PAGE HEIGHT OUTPUT-DIR NAME [--c-table] SOURCE...: the first source is converted; the

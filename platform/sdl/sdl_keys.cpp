@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include "platform/code_pages.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -60,31 +61,6 @@ KeyCode FunctionKeyCode(SDL_Keycode key, Uint16 modifiers) {
   return ExtendedKey(static_cast<char>(scan));
 }
 
-// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes come out as U+FFFD.
-std::uint32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  std::uint32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    value = lead & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-    value = (value << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  return value;
-}
-
 }  // namespace
 
 KeyCode KeyDownToCode(SDL_Keycode key, Uint16 modifiers) {
@@ -109,7 +85,8 @@ std::vector<KeyCode> TextToCodes(std::string_view utf8) {
   std::vector<KeyCode> codes;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::uint32_t codePoint = NextCodePoint(utf8, i);
+    // A malformed sequence is typed as "?".
+    const std::uint32_t codePoint = DecodeUtf8(utf8, i).value_or(0xFFFD);
     // Control characters never come as text; a stray one would be a key of its own meaning.
     if (codePoint < 0x20 || codePoint == 0x7F) continue;
     // Codes below 32 show symbols too (U+2190 "←" is 27), but as keys they are Escape, Enter and

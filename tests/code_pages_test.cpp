@@ -1,0 +1,126 @@
+#include "platform/code_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/utf8.h"
+
+namespace {
+
+using platform::CodePage;
+
+TEST(CodePages, NamesUsersTypeFindTheirPage) {
+  struct Case {
+    const char* name;
+    std::optional<CodePage> want;
+  };
+  const Case cases[] = {
+      {"437", CodePage::k437},
+      {"cp437", CodePage::k437},
+      {"IBM850", CodePage::k850},
+      {"CP1251", CodePage::k1251},
+      {"koi8-r", CodePage::kKoi8R},
+      {"KOI8-U", CodePage::kKoi8U},
+      {"iso8859-5", CodePage::kIso8859_5},
+      {"ISO-8859-16", CodePage::kIso8859_16},
+      {"8859-2", CodePage::kIso8859_2},
+      {"iso8859-12", std::nullopt},
+      {"", std::nullopt},
+      {"cp", std::nullopt},
+      {"43", std::nullopt},
+      {"4370", std::nullopt},
+      {"koi8", std::nullopt},
+      {"utf-8", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::CodePageByName(c.name), c.want) << c.name;
+  for (const auto& page : platform::kCodePages) {
+    EXPECT_EQ(platform::CodePageByName(page.name), page.page) << page.name;
+    EXPECT_EQ(platform::NameOfCodePage(page.page), page.name);
+  }
+}
+
+TEST(CodePages, TablesHoldEachPagesOwnCharacters) {
+  struct Case {
+    CodePage page;
+    int code;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {CodePage::k437, 0, 0},         // code 0 names nothing
+      {CodePage::k437, 1, 0x263A},    // the PC's symbols, not control characters
+      {CodePage::k1251, 27, 0x2190},  //   in every page
+      {CodePage::kIso8859_1, 127, 0x2302},
+      {CodePage::k437, 0xDB, 0x2588},  // full block
+      {CodePage::k737, 0x80, 0x0391},  // Greek capital alpha
+      {CodePage::k866, 0x80, 0x0410},  // Cyrillic capital A
+      {CodePage::kKoi8R, 0xE1, 0x0410},
+      {CodePage::kKoi8U, 0xA4, 0x0454},  // Ukrainian ie, not a box piece as in koi8-r
+      {CodePage::kKoi8R, 0xA4, 0x2553},
+      {CodePage::k1255, 0xE0, 0x05D0},  // Hebrew alef: iconv holds letters back in 1255
+      {CodePage::k1258, 0xC3, 0x0102},  //   and 1258, which compose accents
+      {CodePage::k1251, 0x98, 0},       // undefined
+      {CodePage::kIso8859_1, 0x85, 0},  // a C1 control character
+      {CodePage::kIso8859_5, 0xB0, 0x0410},
+      {CodePage::kIso8859_15, 0xA4, 0x20AC},  // euro
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::CodePageToUnicode(c.page, static_cast<std::uint8_t>(c.code)), c.want)
+        << platform::NameOfCodePage(c.page) << " code " << c.code;
+  }
+}
+
+TEST(CodePages, EveryCharacterOfAPageFindsItsCode) {
+  for (const auto& page : platform::kCodePages) {
+    int characters = 0;
+    for (int code = 1; code < 256; ++code) {
+      const std::uint32_t cp =
+          platform::CodePageToUnicode(page.page, static_cast<std::uint8_t>(code));
+      if (cp == 0) continue;
+      ++characters;
+      const auto back = platform::UnicodeToCodePage(page.page, cp);
+      ASSERT_TRUE(back) << page.name << " code " << code;
+      EXPECT_EQ(platform::CodePageToUnicode(page.page, *back), cp) << page.name << " code " << code;
+    }
+    // Every page has the PC symbols and printable ASCII at least.
+    EXPECT_GE(characters, 32 + 95) << page.name;
+    EXPECT_FALSE(platform::UnicodeToCodePage(page.page, 0)) << page.name;
+  }
+}
+
+TEST(Utf8, DecodesWellFormedAndRefusesMalformedSequences) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::uint32_t> want;
+    std::size_t after;  // where the next sequence starts
+  };
+  const Case cases[] = {
+      {"ascii", "A", 0x41, 1},
+      {"two bytes", "\xC3\xA9", 0xE9, 2},
+      {"three bytes", "\xE2\x95\x90", 0x2550, 3},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"highest", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", std::nullopt, 4},
+      {"overlong slash", "\xC0\xAF", std::nullopt, 2},
+      {"overlong three bytes", "\xE0\x80\x80", std::nullopt, 3},
+      {"surrogate", "\xED\xA0\x80", std::nullopt, 3},
+      {"stray continuation",
+       "\x80"
+       "A",
+       std::nullopt, 1},
+      {"five-byte lead", "\xF8\x88\x80\x80\x80", std::nullopt, 1},
+      {"cut short", "\xE2\x95", std::nullopt, 2},
+      {"cut by a new lead",
+       "\xC3"
+       "A",
+       std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    std::size_t at = 0;
+    EXPECT_EQ(platform::DecodeUtf8(c.bytes, at), c.want) << c.name;
+    EXPECT_EQ(at, c.after) << c.name;
+  }
+}
+
+}  // namespace
