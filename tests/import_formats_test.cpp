@@ -229,7 +229,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           ASSERT_TRUE(want.font) << want.error;
           EXPECT_EQ(got.font->width, size.width) << what;
           EXPECT_EQ(got.font->height, size.height) << what;
-          EXPECT_EQ(got.font->descent, size.descent) << what;
+          EXPECT_EQ(got.font->descent, std::optional<int>(size.descent)) << what;
           EXPECT_EQ(got.font->glyphOf, want.font->glyphOf) << what;
           EXPECT_TRUE(got.font->glyphs == want.font->glyphs) << what;
           if (std::string(pad) == "-p4" && std::string(unit) == "-u1") {

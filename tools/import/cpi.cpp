@@ -131,8 +131,7 @@ ContainerRead ReadCpi(const std::vector<std::uint8_t>& d) {
   std::set<std::uint64_t> seen;  // a chain that loops back is damaged
   for (std::uint32_t i = 0; i < entries; ++i) {
     if (!seen.insert(entry).second || !in.Holds(entry, kEntryHeaderSize)) {
-      out.error = "damaged code page entry";
-      return out;
+      return {{}, "damaged code page entry"};
     }
     const std::uint32_t nextField = in.U32(entry + 2);
     const std::uint32_t device = in.U16(entry + 6);
@@ -141,8 +140,7 @@ ContainerRead ReadCpi(const std::vector<std::uint8_t>& d) {
     if (device == kScreen) {
       std::uint64_t end = 0;
       if (!ReadFonts(in, d, fontsAt, codePage, "CPI", out.fonts, end)) {
-        out.error = "damaged fonts of code page " + std::to_string(codePage);
-        return out;
+        return {{}, "damaged fonts of code page " + std::to_string(codePage)};
       }
     }
     entry = nextField + (nt ? entry : 0);

@@ -19,7 +19,7 @@ struct ContainedFont {
 
 struct ContainerRead {
   std::vector<ContainedFont> fonts;  // screen fonts, in the container's order
-  std::string error;                 // why the whole container is refused
+  std::string error;                 // why the whole container is refused, then with no fonts
 };
 
 // Whether bytes start like a code page information file (any form, DR-DOS's included).

@@ -26,8 +26,10 @@ constexpr std::size_t kMaxInputBytes = 16 << 20;
 struct SourceFont {
   std::string form;  // "raw", "PSF1", "PSF2", "BDF", "font file"
   int height = 0;
-  int width = 8;     // columns the glyphs use, from the left; the rest of a row is blank
-  int descent = -1;  // rows below the baseline; -1 when the form gives no baseline
+  int width = 8;  // columns the glyphs use, from the left; the rest of a row is blank
+  // Rows of the cell below the baseline (negative when the baseline lies below the cell);
+  // none when the form gives no baseline.
+  std::optional<int> descent;
   std::vector<std::vector<std::uint8_t>> glyphs;
   // Code point -> index of the first glyph that shows it; empty when the font names none.
   std::map<std::uint32_t, std::size_t> glyphOf;
