@@ -6,13 +6,13 @@
 namespace fontimport {
 
 // Reads little- or big-endian integers at offsets into bytes it does not own. A read that would
-// pass the end gives 0 and clears ok(), so a reader checks once after a run of reads.
+// pass the end gives 0 and clears Ok(), so a reader checks once after a run of reads.
 class ByteReader {
  public:
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  std::size_t size() const { return bytes_.size(); }
-  bool ok() const { return ok_; }
+  std::size_t Size() const { return bytes_.size(); }
+  bool Ok() const { return ok_; }
   // Whether [at, at + length) lies inside the bytes; checked without overflow.
   bool Holds(std::uint64_t at, std::uint64_t length) const {
     return at <= bytes_.size() && length <= bytes_.size() - at;

@@ -31,7 +31,7 @@ ReadResult ReadScreenFont(ByteReader& in, const std::vector<std::uint8_t>& d, st
   const std::uint32_t count = in.U16(at + 4);
   const std::uint64_t rowBytes = (width + 7) / 8;
   const std::uint64_t dataSize = rowBytes * height * count;
-  if (!in.ok() || !in.Holds(at + kFontHeaderSize, dataSize)) return Refuse("truncated font data");
+  if (!in.Ok() || !in.Holds(at + kFontHeaderSize, dataSize)) return Refuse("truncated font data");
   size = kFontHeaderSize + dataSize;
   const std::string glyphSize = std::to_string(width) + "x" + std::to_string(height);
   if (width == 0 || height == 0) return Refuse("glyphs of " + glyphSize);
@@ -58,7 +58,7 @@ ReadResult ReadScreenFont(ByteReader& in, const std::vector<std::uint8_t>& d, st
 bool ReadFonts(ByteReader& in, const std::vector<std::uint8_t>& d, std::uint64_t at, int codePage,
                const std::string& form, std::vector<ContainedFont>& out, std::uint64_t& end) {
   const std::uint32_t count = in.U16(at + 2);
-  if (!in.ok() || count == 0 || count > 16) return false;
+  if (!in.Ok() || count == 0 || count > 16) return false;
   std::uint64_t next = at + 6;
   for (std::uint32_t k = 0; k < count; ++k) {
     std::uint64_t size = 0;
@@ -90,7 +90,7 @@ bool IsCpi(const std::vector<std::uint8_t>& d) {
 
 bool IsKbdCp(const std::vector<std::uint8_t>& d) {
   ByteReader in(d);
-  if (in.U16(6) != kScreen || !in.ok()) return false;
+  if (in.U16(6) != kScreen || !in.Ok()) return false;
   std::vector<ContainedFont> fonts;
   std::uint64_t end = 0;
   return ReadFonts(in, d, kEntryHeaderSize, 0, "CP", fonts, end) && end == d.size();
@@ -123,7 +123,7 @@ ContainerRead ReadCpi(const std::vector<std::uint8_t>& d) {
   ByteReader in(d);
   const std::uint64_t info = in.U32(0x13);
   const std::uint32_t entries = in.U16(info);
-  if (!in.ok() || entries == 0 || entries > kMaxEntries) {
+  if (!in.Ok() || entries == 0 || entries > kMaxEntries) {
     out.error = "damaged code page information header";
     return out;
   }

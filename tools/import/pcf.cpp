@@ -66,7 +66,7 @@ bool IsPcf(const std::vector<std::uint8_t>& d) {
 ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
   ByteReader in(d);
   const std::uint32_t tableCount = in.U32(4);
-  if (!in.ok() || tableCount > 64 || !in.Holds(8, 16ull * tableCount)) {
+  if (!in.Ok() || tableCount > 64 || !in.Holds(8, 16ull * tableCount)) {
     return Refuse("damaged table of contents");
   }
   std::map<std::uint32_t, Table> tables;
@@ -106,7 +106,7 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const std::uint64_t records = 8;
     const std::uint64_t padded = records + 9ull * count + ((count & 3) ? 4 - (count & 3) : 0);
     const std::uint32_t stringsSize = p.U32(padded, be);
-    if (!p.ok() || (t.format & kFormatMask) != kDefaultFormat || count > p.size() ||
+    if (!p.Ok() || (t.format & kFormatMask) != kDefaultFormat || count > p.Size() ||
         !p.Holds(padded + 4, stringsSize)) {
       return Refuse("damaged properties table");
     }
@@ -137,7 +137,7 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const std::uint32_t count = compressed ? m.U16(4, be) : m.U32(4, be);
     const std::uint64_t first = compressed ? 6 : 8;
     const std::uint64_t each = compressed ? 5 : 12;
-    if (!m.ok() || !m.Holds(first, each * count)) return Refuse("truncated metrics table");
+    if (!m.Ok() || !m.Holds(first, each * count)) return Refuse("truncated metrics table");
     metrics.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint64_t at = first + each * i;
@@ -178,7 +178,7 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     ByteReader b = within(t);
     const bool be = BigEndian(t.format);
     const std::uint32_t count = b.U32(4, be);
-    if ((t.format & kFormatMask) != kDefaultFormat || !b.ok() || count != metrics.size() ||
+    if ((t.format & kFormatMask) != kDefaultFormat || !b.Ok() || count != metrics.size() ||
         !b.Holds(8, 4ull * count + 16)) {
       return Refuse("damaged bitmaps table");
     }
@@ -230,7 +230,7 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const bool be = BigEndian(t.format);
     const std::uint32_t firstColumn = e.U16(4, be), lastColumn = e.U16(6, be);
     const std::uint32_t firstRow = e.U16(8, be), lastRow = e.U16(10, be);
-    if ((t.format & kFormatMask) != kDefaultFormat || !e.ok() || firstColumn > lastColumn ||
+    if ((t.format & kFormatMask) != kDefaultFormat || !e.Ok() || firstColumn > lastColumn ||
         firstRow > lastRow || lastColumn > 255 || lastRow > 255) {
       return Refuse("damaged encodings table");
     }
