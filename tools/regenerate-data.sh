@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Rebuilds the code page tables from the C library's iconv, then font16rus, fonts/ and the
 # built-in glyph table from Debian's console-setup fonts (package console-setup-linux, public
-# domain) with fontpeek-import. Needs a built fontpeek-import and code-page-tables (in build/,
-# or IMPORT=path and TABLES=path).
+# domain) with fontpeek-import. Needs a built fontpeek-import, code-page-tables and font-c-table
+# (in build/, or IMPORT=, TABLES= and CTABLE=path).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 import=${IMPORT:-$root/build/fontpeek-import}
 tables=${TABLES:-$root/build/code-page-tables}
+ctable=${CTABLE:-$root/build/font-c-table}
 src=/usr/share/consolefonts
 [ -x "$import" ] || { echo "build it first: cmake --build build --target fontpeek-import" >&2; exit 1; }
+[ -x "$ctable" ] || { echo "build it first: cmake --build build --target font-c-table" >&2; exit 1; }
 [ -x "$tables" ] || { echo "build it first: cmake --build build --target code-page-tables" >&2; exit 1; }
 "$tables" >"$root/platform/code_page_tables.inc"
 [ -d "$src" ] || { echo "missing $src: apt-get install console-setup-linux" >&2; exit 1; }
 
-# make PAGE HEIGHT OUTPUT-DIR NAME [--c-table] SOURCE...: the first source is converted; the
-# others, then the rest of the VGA family, fill the codes it lacks.
+# make PAGE HEIGHT OUTPUT-DIR NAME SOURCE...: the first source is converted; the others, then
+# the rest of the VGA family, fill the codes it lacks.
 make() {
   local page=$1 height=$2 dir=$3 name=$4
   shift 4
   local extra=()
-  if [ "$1" = --c-table ]; then extra+=(--c-table); shift; fi
   local main=$src/$1.psf.gz
   shift
   for s in "$@"; do extra+=(--fill "$src/$s.psf.gz"); done
@@ -31,7 +32,6 @@ make() {
   case $out in *"without a glyph"*) echo "some codes have no glyph: add one by hand" >&2; exit 1 ;; esac
 }
 
-make 437 16 "$root/platform" builtin_font.inc --c-table Uni2-VGA16 Lat15-VGA16 FullGreek-VGA16
 make 1251 16 "$root" font16rus FullCyrSlav-VGA16 Uni2-VGA16
 mkdir -p "$root/fonts"
 make 437 14 "$root/fonts" cp437-8x14.fnt Uni2-VGA14 Lat15-VGA14 FullGreek-VGA14
@@ -43,3 +43,5 @@ make 1251 14 "$root/fonts" cp1251-8x14.fnt FullCyrSlav-VGA14 Uni2-VGA14 Uni2-Fix
 make 1253 16 "$root/fonts" cp1253-8x16.fnt FullGreek-VGA16 Uni2-VGA16
 make koi8-r 16 "$root/fonts" koi8-r-8x16.fnt CyrKoi-VGA16 FullCyrSlav-VGA16 Uni2-VGA16
 make 1251 16 "$root/fonts" terminus-1251-8x16.fnt CyrSlav-Terminus16 FullCyrSlav-Terminus16 Uni2-Terminus16 FullCyrSlav-VGA16
+# The renderer's built-in glyphs are those of the 437 8x16 font.
+"$ctable" "$root/fonts/cp437-8x16.fnt" >"$root/platform/builtin_font.inc"

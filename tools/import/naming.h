@@ -1,0 +1,35 @@
+#pragma once
+
+// Output names of fontpeek-import. An output is named after its input's file name less ".gz"
+// and one format ending (.psf, .psfu, .bdf, .pcf, .cpi, .cp, .fnt), any case; a font of a
+// container (.cpi, .cp) adds its code page and size ("EGA-437-8x16"); glyphs mapped to a code
+// page add the page ("Uni2-VGA16-437"), except a container's font written in its own page.
+// Where two inputs of a run with different file names would get one base this way
+// ("a.psf", "a.psf.gz"), both keep their whole file name, so inputs collide only when their
+// file names are identical.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fontimport {
+
+// The file name of path, its last component.
+std::string FileNameOf(const std::string& path);
+
+// The base of each input's output names, in the order of inputPaths.
+std::vector<std::string> OutputBases(const std::vector<std::string>& inputPaths);
+
+struct OutputFacts {
+  std::optional<int> containerPage;  // the code page a container holds the font in
+  int width = 8, height = 0;         // the glyph size as read (only for container fonts)
+  std::string mappedPage;            // the page the glyphs were mapped to; empty: kept in order
+};
+
+// base, the container's page and size, the page mapped to, and ".fnt".
+std::string OutputName(const std::string& base, const OutputFacts& facts);
+
+// A name that stays inside its folder: not empty, not "." or "..", no "/" and no NUL.
+bool IsSafeName(const std::string& name);
+
+}  // namespace fontimport
