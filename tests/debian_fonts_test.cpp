@@ -1,0 +1,309 @@
+// fontpeek-import on whole folders of fonts no one here made: Debian's console fonts
+// (console-setup-linux, kbd, console-data, fonts-spleen, psf-unifont) and its X11 bitmap fonts
+// (xfonts-base). Each folder is imported in one run; the test then checks that no input was
+// lost to naming, that as many fonts were written as the test itself finds fitting, and every
+// glyph against an independent reading: a PSF font's glyphs under its own Unicode table, read
+// here, and each PCF font against the same font as BDF, made by Debian's pcf2bdf. One test per
+// folder, so that ctest runs them side by side.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/code_pages.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output->append(chunk, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Bytes ReadGz(const std::string& path) {
+  Bytes out;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (f == nullptr) return out;
+  std::uint8_t chunk[65536];
+  int got;
+  while ((got = gzread(f, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
+  gzclose(f);
+  return out;
+}
+
+std::uint8_t Reverse(std::uint8_t b) {
+  std::uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
+  return r;
+}
+
+// A PSF font read the plain way, from its own documentation of the format.
+struct Psf {
+  int width = 0, height = 0;
+  std::size_t count = 0;
+  bool hasTable = false;
+  std::vector<Bytes> glyphs;                   // rows as stored: leftmost pixel in the high bit
+  std::map<std::uint32_t, std::size_t> first;  // code point -> first glyph showing it alone
+};
+
+std::uint32_t Le32(const Bytes& d, std::size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+std::optional<Psf> ReadPsf(const Bytes& d) {
+  Psf font;
+  std::size_t at = 0, glyphBytes = 0;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+    font.width = 8;
+    font.height = d[3];
+    font.count = (d[2] & 1) ? 512 : 256;
+    font.hasTable = (d[2] & 6) != 0;
+    glyphBytes = font.height;
+    at = 4;
+  } else if (d.size() >= 32 && Le32(d, 0) == 0x864AB572u) {
+    at = Le32(d, 8);
+    font.hasTable = (Le32(d, 12) & 1) != 0;
+    font.count = Le32(d, 16);
+    glyphBytes = Le32(d, 20);
+    font.height = static_cast<int>(Le32(d, 24));
+    font.width = static_cast<int>(Le32(d, 28));
+  } else {
+    return std::nullopt;
+  }
+  if (at + font.count * glyphBytes > d.size()) return std::nullopt;
+  for (std::size_t g = 0; g < font.count; ++g) {
+    font.glyphs.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(at + g * glyphBytes),
+                             d.begin() + static_cast<std::ptrdiff_t>(at + (g + 1) * glyphBytes));
+  }
+  at += font.count * glyphBytes;
+  const bool psf1 = d[0] == 0x36;
+  std::size_t glyph = 0;
+  bool sequence = false;
+  while (font.hasTable && glyph < font.count && at < d.size()) {
+    std::uint32_t u;
+    if (psf1) {
+      if (at + 1 >= d.size()) break;
+      u = d[at] | d[at + 1] << 8;
+      at += 2;
+      if (u == 0xFFFF || u == 0xFFFE) {
+        sequence = u == 0xFFFE;
+        glyph += u == 0xFFFF;
+        continue;
+      }
+    } else {
+      if (d[at] == 0xFF || d[at] == 0xFE) {
+        sequence = d[at] == 0xFE;
+        glyph += d[at] == 0xFF;
+        ++at;
+        continue;
+      }
+      const int extra = d[at] < 0x80 ? 0 : d[at] < 0xE0 ? 1 : d[at] < 0xF0 ? 2 : 3;
+      u = extra == 0 ? d[at] : d[at] & (0x3F >> extra);
+      for (int k = 1; k <= extra && at + k < d.size(); ++k) u = u << 6 | (d[at + k] & 0x3F);
+      at += 1 + extra;
+    }
+    if (!sequence) font.first.emplace(u, glyph);
+  }
+  return font;
+}
+
+// The output lines of a run: name -> what follows "written DIR/name: ".
+std::map<std::string, std::string> Written(const std::string& output, const std::string& dir) {
+  std::map<std::string, std::string> out;
+  std::istringstream lines(output);
+  std::string line;
+  const std::string prefix = "written " + dir + "/";
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    const auto colon = line.find(": ", prefix.size());
+    out.emplace(line.substr(prefix.size(), colon - prefix.size()), line.substr(colon + 2));
+  }
+  return out;
+}
+
+// The cell row at which a glyph of `height` rows starts when it has no baseline: centred.
+int CentredTop(int height) {
+  const int cell = height <= 8 ? 8 : height <= 14 ? 14 : 16;
+  return (cell - height) / 2;
+}
+
+std::string Base(const std::string& file) {
+  std::string name = file;
+  for (const char* ending : {".gz", ".psfu", ".psf", ".cp", ".pcf", ".bdf"}) {
+    const std::string e = ending;
+    if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) {
+      name.resize(name.size() - e.size());
+      if (e == ".gz") continue;
+      break;
+    }
+  }
+  return name;
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+void ExpectNoNameLost(const std::string& output) {
+  EXPECT_EQ(output.find("another input of this run"), std::string::npos) << output;
+}
+
+TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
+  const std::string folder = "/usr/share/consolefonts";
+  if (!fs::exists(folder + "/koi8-r.psf.gz") || !fs::exists(folder + "/spleen-5x8.psfu.gz") ||
+      !fs::exists(folder + "/737.cp")) {
+    GTEST_SKIP() << "needs console-setup-linux, kbd, console-data, fonts-spleen, psf-unifont";
+  }
+  testing_support::TempDir out;
+  std::string output;
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1", &output);
+  ExpectNoNameLost(output);
+  const auto written = Written(output, out.Path());
+
+  std::size_t expected = 0, checkedPsf = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string file = entry.path().filename().string();
+    const std::string base = Base(file);
+    if (entry.path().extension() == ".cp") {
+      const Bytes d = ReadFile(entry.path().string());
+      const int page = d[0x10] | d[0x11] << 8;
+      std::size_t at = 0x22;
+      for (int font = 0; font < 3; ++font) {
+        const int height = d[at];
+        const std::string name =
+            base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        ++expected;
+        ASSERT_TRUE(written.count(name)) << name;
+        const Bytes got = ReadFile(out.Path() + "/" + name);
+        ASSERT_EQ(got.size(), 5u + 256u * height) << name;
+        for (std::size_t i = 0; i < 256u * height; ++i) {
+          ASSERT_EQ(got[5 + i], Reverse(d[at + 6 + i])) << name << " byte " << i;
+        }
+        at += 6 + 256u * height;
+      }
+      continue;
+    }
+    const auto psf = ReadPsf(ReadGz(entry.path().string()));
+    if (!psf) continue;
+    const bool fits = psf->width >= 1 && psf->width <= 8 && psf->height >= 1 && psf->height <= 16 &&
+                      (psf->count == 256 || psf->count == 512 || psf->hasTable);
+    if (!fits) {
+      EXPECT_NE(output.find("refused " + entry.path().string() + ": "), std::string::npos) << file;
+      continue;
+    }
+    ++expected;
+    // Named after the input, and after the page when the font names its characters.
+    std::string name = base + ".fnt";
+    std::optional<platform::CodePage> page;
+    if (psf->hasTable) {
+      for (const auto& [candidate, line] : written) {
+        std::smatch m;
+        if (candidate.rfind(base + "-", 0) == 0 &&
+            std::regex_search(line, m, std::regex("code page ([^,]+)")) &&
+            candidate == base + "-" + m[1].str() + ".fnt") {
+          name = candidate;
+          page = platform::CodePageByName(m[1].str());
+        }
+      }
+      ASSERT_TRUE(page) << file << " has no output named after its code page";
+    }
+    ASSERT_TRUE(written.count(name)) << name;
+    const Bytes got = ReadFile(out.Path() + "/" + name);
+    const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
+    ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
+    const int top = CentredTop(psf->height);
+    for (int code = 0; code < 256; ++code) {
+      std::optional<std::size_t> glyph;
+      if (!page) {
+        if (static_cast<std::size_t>(code) < psf->count) glyph = code;
+      } else if (const std::uint32_t u =
+                     platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
+        if (auto found = psf->first.find(u); found != psf->first.end()) glyph = found->second;
+      }
+      if (!glyph) continue;  // blank, or drawn by the tool for a character the font lacks
+      for (int r = 0; r < cell; ++r) {
+        const int row = r - top;
+        const std::uint8_t want =
+            row >= 0 && row < psf->height ? Reverse(psf->glyphs[*glyph][row]) : 0;
+        ASSERT_EQ(got[5 + code * cell + r], want) << name << " code " << code << " row " << r;
+      }
+    }
+    ++checkedPsf;
+  }
+  EXPECT_EQ(written.size(), expected);
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
+            expected);
+  EXPECT_GT(checkedPsf, 400u);
+  // koi8-r.psf.gz keeps its Cyrillic at the koi8-r codes.
+  EXPECT_TRUE(written.count("koi8-r-koi8-r.fnt")) << output;
+  EXPECT_NE(output.find("summary: " + std::to_string(expected) + " written"), std::string::npos)
+      << output.substr(output.rfind('\n', output.size() - 2));
+}
+
+TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
+  const std::string folder = "/usr/share/fonts/X11/misc";
+  if (!fs::exists(folder + "/6x13.pcf.gz") || std::system("command -v pcf2bdf >/dev/null") != 0) {
+    GTEST_SKIP() << "needs xfonts-base and pcf2bdf";
+  }
+  testing_support::TempDir work;
+  const std::string bdfDir = work.Path() + "/bdf", fromPcf = work.Path() + "/pcf-out",
+                    fromBdf = work.Path() + "/bdf-out";
+  fs::create_directories(bdfDir);
+  fs::create_directories(fromPcf);
+  fs::create_directories(fromBdf);
+  std::size_t expected = 0, pcfs = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 7 || file.substr(file.size() - 7) != ".pcf.gz") continue;
+    ++pcfs;
+    const std::string bdf = bdfDir + "/" + Base(file) + ".bdf";
+    std::string ignored;
+    ASSERT_EQ(RunCommand("pcf2bdf -o " + bdf + " " + entry.path().string() + " 2>&1", &ignored), 0)
+        << file;
+    // Fits when the BDF's cell does: at most 8 wide and 16 high.
+    std::ifstream in(bdf);
+    std::string line;
+    while (std::getline(in, line)) {
+      int w, h, x, y;
+      if (std::sscanf(line.c_str(), "FONTBOUNDINGBOX %d %d %d %d", &w, &h, &x, &y) == 4) {
+        if (w >= 1 && w <= 8 && h >= 1 && h <= 16) ++expected;
+        break;
+      }
+    }
+  }
+  std::string pcfOutput, bdfOutput;
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1", &pcfOutput);
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", &bdfOutput);
+  ExpectNoNameLost(pcfOutput);
+  const auto pcfWritten = Written(pcfOutput, fromPcf);
+  const auto bdfWritten = Written(bdfOutput, fromBdf);
+  EXPECT_EQ(pcfWritten.size(), expected);
+  EXPECT_GT(expected, 250u);
+  EXPECT_GT(pcfs, 400u);
+  for (const auto& [name, line] : pcfWritten) {
+    ASSERT_TRUE(bdfWritten.count(name)) << name;
+    EXPECT_EQ(line, bdfWritten.at(name)) << name;
+    EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
+  }
+  EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
+}
+
+}  // namespace
