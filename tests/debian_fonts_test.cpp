@@ -168,7 +168,7 @@ void ExpectNoNameLost(const std::string& output) {
 
 TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   const std::string folder = "/usr/share/consolefonts";
-  if (!fs::exists(folder + "/koi8-r.psf.gz") || !fs::exists(folder + "/spleen-5x8.psfu.gz") ||
+  if (!fs::exists(folder + "/CyrKoi-VGA16.psf.gz") || !fs::exists(folder + "/spleen-5x8.psfu.gz") ||
       !fs::exists(folder + "/737.cp")) {
     GTEST_SKIP() << "needs console-setup-linux, kbd, console-data, fonts-spleen, psf-unifont";
   }
@@ -252,8 +252,8 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
             expected);
   EXPECT_GT(checkedPsf, 400u);
-  // koi8-r.psf.gz keeps its Cyrillic at the koi8-r codes.
-  EXPECT_TRUE(written.count("koi8-r-koi8-r.fnt")) << output;
+  // A KOI8-R font keeps its Cyrillic at the koi8-r codes (checked glyph by glyph above).
+  EXPECT_TRUE(written.count("CyrKoi-VGA16-koi8-r.fnt")) << output;
   EXPECT_NE(output.find("summary: " + std::to_string(expected) + " written"), std::string::npos)
       << output.substr(output.rfind('\n', output.size() - 2));
 }
@@ -300,7 +300,9 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   EXPECT_GT(pcfs, 400u);
   for (const auto& [name, line] : pcfWritten) {
     ASSERT_TRUE(bdfWritten.count(name)) << name;
-    EXPECT_EQ(line, bdfWritten.at(name)) << name;
+    // The same line, but for the form it names.
+    EXPECT_EQ(std::regex_replace(line, std::regex("\\(PCF "), "(BDF "), bdfWritten.at(name))
+        << name;
     EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());

@@ -206,7 +206,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
   struct Size {
     int width, height, descent;
   };
-  for (const Size size : {Size{8, 16, 4}, Size{5, 8, 1}, Size{6, 14, 2}}) {
+  for (const Size size : {Size{8, 16, 4}, Size{5, 7, 1}, Size{6, 13, 2}}) {
     std::ofstream(bdf) << TestBdf(size.width, size.height, size.descent);
     const auto original = fontimport::ReadFont(ReadAll(bdf));
     ASSERT_TRUE(original.font) << original.error;
@@ -228,7 +228,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           const auto want = fontimport::ReadFont(ReadAll(back));
           ASSERT_TRUE(want.font) << want.error;
           EXPECT_EQ(got.font->width, size.width) << what;
-          EXPECT_EQ(got.font->height, size.height) << what;
+          EXPECT_EQ(got.font->readHeight, size.height) << what;
           EXPECT_EQ(got.font->descent, std::optional<int>(size.descent)) << what;
           EXPECT_EQ(got.font->glyphOf, want.font->glyphOf) << what;
           EXPECT_TRUE(got.font->glyphs == want.font->glyphs) << what;

@@ -16,6 +16,7 @@
 #include "fontfile/font_file.h"
 #include "test_support.h"
 #include "tools/import/font_import.h"
+#include "tools/import/naming.h"
 #include "tools/import/output.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST_F(ImportTest, ARawTableIsTheSameGlyphsInTheOtherBitOrder) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     ASSERT_EQ(converted.glyphTable[i], Reverse(raw[i])) << i;
   }
-  const auto file = fontimport::FontFileBytes(converted.glyphTable);
+  const auto file = fontimport::FontFileOf(converted);
   EXPECT_EQ(fontfile::CheckFontFile(file.data(), file.size()), fontfile::FontKind::k8x16);
 }
 
@@ -226,15 +227,15 @@ TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
   };
   const Case cases[] = {
       {"empty", {}, "empty"},
-      {"text", Bytes("hello, world"), "not a raw glyph table"},
-      {"raw of another size", std::vector<std::uint8_t>(3000, 0), "not a raw glyph table"},
-      {"PSF1 12 rows high", psf1(0, 12, 256 * 12), "12 rows high"},
+      {"text", Bytes("hello, world"), "not a font of a known form"},
+      {"raw of another size", std::vector<std::uint8_t>(3000, 0), "not a font of a known form"},
+      {"PSF1 17 rows high", psf1(0, 17, 256 * 17), "glyphs of 8x17: taller than 16 rows"},
       {"PSF1 truncated", psf1(0, 16, 1000), "truncated glyph data"},
       {"PSF1 Unicode table missing", psf1(2, 8, 256 * 8), "truncated Unicode table"},
-      {"PSF2 9 pixels wide", psf2(9, 16), "9 pixels wide"},
+      {"PSF2 9 pixels wide", psf2(9, 16), "glyphs of 9x16: wider than 8 pixels"},
       {"PSF2 huge", psf2(8, 4000), "glyphs of 8x4000"},
-      {"BDF 9 wide", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 9 16 0 -4\n"), "9 pixels wide"},
-      {"BDF 12 high", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 12 0 -4\n"), "12 rows high"},
+      {"BDF 9 wide", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 9 16 0 -4\n"), "wider than 8 pixels"},
+      {"BDF 17 high", Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 17 0 -4\n"), "taller than 16 rows"},
       {"BDF glyph outside its cell",
        Bytes("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 4 4 6 0\n"
              "BITMAP\nF0\nF0\nF0\nF0\nENDCHAR\n"),
@@ -346,15 +347,14 @@ TEST(ImportReaders, DuplicateBdfEncodingsKeepTheFirstAndSaySo) {
 TEST(ImportOutput, NothingFailingTheFontFileCheckIsWritten) {
   TempDir dir;
   const fontimport::Destination dest{dir.Path(), "x.fnt", false};
-  auto good = fontimport::FontFileBytes(std::vector<std::uint8_t>(256 * 16, 0));
+  auto good = fontfile::FontFileBytes(16, std::vector<std::uint8_t>(256 * 16, 0));
+  auto oneByteMore = fontfile::FontFileHeader(256 * 16 + 1);
+  oneByteMore.resize(fontfile::kHeaderSize + 256 * 16 + 1, 0);
   auto wrongHeight = good;
   wrongHeight[2] = 8;
   // What a converter that sized its glyphs for one height and its table for another would make.
   const std::vector<std::vector<std::uint8_t>> broken = {
-      std::vector<std::uint8_t>(3333, 254),
-      wrongHeight,
-      fontimport::FontFileBytes(std::vector<std::uint8_t>(256 * 16 + 1, 0)),
-      {}};
+      std::vector<std::uint8_t>(3333, 254), wrongHeight, oneByteMore, {}};
   for (const auto& bytes : broken) {
     const std::string error = fontimport::WriteFontFile(dest, bytes, 16);
     EXPECT_EQ(error.rfind("internal error: ", 0), 0u) << error;
@@ -396,11 +396,40 @@ TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
   EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
-TEST(ImportNames, OutputNamesStayInTheFolder) {
-  EXPECT_EQ(fontimport::OutputName("/x/Uni2-VGA16.psf.gz"), "Uni2-VGA16.fnt");
-  EXPECT_EQ(fontimport::OutputName("EGA.F14"), "EGA.fnt");
-  EXPECT_EQ(fontimport::OutputName("a.bdf"), "a.fnt");
-  EXPECT_EQ(fontimport::OutputName("plain"), "plain.fnt");
+TEST(ImportNames, NamesKeepWhatTellsInputsApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> bases;
+  };
+  const Case cases[] = {
+      {"compression and format endings go",
+       {"/x/Uni2-VGA16.psf.gz", "a.BDF", "b.pcf.gz", "c.cp"},
+       {"Uni2-VGA16", "a", "b", "c"}},
+      {"other endings stay",
+       {"EGA.F14", "EGA.F16", "iso01.f08.psf.gz", "plain"},
+       {"EGA.F14", "EGA.F16", "iso01.f08", "plain"}},
+      {"only one format ending goes", {"x.psf.bdf"}, {"x.psf"}},
+      {"inputs that would meet keep their file names",
+       {"a.psf", "a.psf.gz", "a.psf.bdf", "b.bdf"},
+       {"a.psf", "a.psf.gz", "a.psf.bdf", "b"}},
+      {"identical file names still meet", {"d1/x.psf", "d2/x.psf"}, {"x", "x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fontimport::OutputBases(c.inputs), c.bases) << c.name;
+
+  fontimport::OutputFacts container;
+  container.containerPage = 437;
+  container.height = 14;
+  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14.fnt");
+  container.mappedPage = "437";  // its own page: said once
+  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14.fnt");
+  container.mappedPage = "866";
+  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14-866.fnt");
+  fontimport::OutputFacts mapped;
+  mapped.mappedPage = "koi8-r";
+  EXPECT_EQ(fontimport::OutputName("CyrKoi-VGA16", mapped), "CyrKoi-VGA16-koi8-r.fnt");
+  EXPECT_EQ(fontimport::OutputName("plain", {}), "plain.fnt");
+
   for (const char* bad : {"", ".", "..", "../x", "a/b"})
     EXPECT_FALSE(fontimport::IsSafeName(bad)) << bad;
   EXPECT_TRUE(fontimport::IsSafeName("..x.fnt"));
@@ -441,16 +470,16 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
   const std::string out = dir_ / "out";
   std::string text;
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 0);
-  EXPECT_NE(text.find("written " + out + "/EGA.fnt: 8x16"), std::string::npos) << text;
-  ASSERT_TRUE(fs::exists(out + "/EGA.fnt"));
-  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 4101u);
+  EXPECT_NE(text.find("written " + out + "/EGA.F16.fnt: 8x16"), std::string::npos) << text;
+  ASSERT_TRUE(fs::exists(out + "/EGA.F16.fnt"));
+  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 4101u);
 
-  dir_.Write("out/EGA.fnt", {9});
+  dir_.Write("out/EGA.F16.fnt", {9});
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 1);
   EXPECT_NE(text.find("exists"), std::string::npos) << text;
-  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 1u);
+  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 1u);
   EXPECT_EQ(Run("--force " + dir_ / "EGA.F16" + " -o " + out, &text), 0);
-  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 4101u);
+  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 4101u);
 
   EXPECT_EQ(Run(dir_ / "junk.bin" + " " + dir_ / "EGA.F16" + " --force -o " + out, &text), 1);
   EXPECT_NE(text.find("refused " + dir_ / "junk.bin"), std::string::npos) << text;
@@ -503,7 +532,7 @@ TEST_F(ImportCommand, HostileBdfFontsAreRefusedAlsoAsFills) {
     dir_.Write("hostile.bdf", Bytes(c.bdf + "ENDFONT\n"));
     std::string text;
     for (const std::string& args :
-         {dir_ / "hostile.bdf" + " -o " + out, "--c-table " + dir_ / "hostile.bdf" + " -o " + out,
+         {dir_ / "hostile.bdf" + " -o " + out,
           "--fill " + dir_ / "hostile.bdf" + " " + dir_ / "EGA.F16" + " -o " + out}) {
       EXPECT_EQ(Run(args, &text), 1) << c.name << ": " << args << "\n" << text;
       EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
@@ -530,10 +559,10 @@ TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
   EXPECT_EQ(Run(input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ) << text;
   EXPECT_TRUE(Listed().empty());  // not even the temporary file: the signal removed it
   EXPECT_EQ(Run(input + " -o " + out, &text), 0) << text;
-  dir_.Write("out/EGA.fnt", {9});
+  dir_.Write("out/EGA.F16.fnt", {9});
   EXPECT_EQ(Run("--force " + input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ);
-  EXPECT_EQ(fs::file_size(out + "/EGA.fnt"), 1u);  // the old file, whole
-  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.fnt"});
+  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 1u);  // the old file, whole
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.F16.fnt"});
   fs::remove_all(out);
   fs::create_directory(out);
 
@@ -545,13 +574,13 @@ TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
   }
 
   // A directory in the way.
-  fs::create_directory(out + "/EGA.fnt");
+  fs::create_directory(out + "/EGA.F16.fnt");
   EXPECT_EQ(Run(input + " -o " + out, &text), 1);
   EXPECT_NE(text.find("exists"), std::string::npos) << text;
   EXPECT_EQ(Run("--force " + input + " -o " + out, &text), 1);
   EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
-  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.fnt"});
-  fs::remove(out + "/EGA.fnt");
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.F16.fnt"});
+  fs::remove(out + "/EGA.F16.fnt");
 
   // Long names: the temporary name does not grow with them.
   const std::string longName(250, 'n');
@@ -575,9 +604,9 @@ TEST_F(ImportCommand, ModesFollowTheUmaskOnBothPaths) {
           0)
           << text;
       struct stat info {};
-      ASSERT_EQ(::stat((out + "/EGA.fnt").c_str(), &info), 0);
+      ASSERT_EQ(::stat((out + "/EGA.F16.fnt").c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 0777, static_cast<unsigned>(mode)) << umask << " " << force;
-      if (*force != '\0') fs::remove(out + "/EGA.fnt");
+      if (*force != '\0') fs::remove(out + "/EGA.F16.fnt");
     }
   }
 }
@@ -587,7 +616,7 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   fs::copy_file(dir_ / "EGA.F16", dir_ / name);
   std::string text;
   EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 0);
-  EXPECT_NE(text.find("bad\\x1b[2J\\x07name.fnt"), std::string::npos) << text;
+  EXPECT_NE(text.find("bad\\x1b[2J\\x07name.F16.fnt"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_EQ(text.find('\x07'), std::string::npos);
   EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 1);

@@ -18,10 +18,7 @@ using Reader = fontimport::ReadResult (*)(const std::vector<std::uint8_t>&);
 
 // A code page chosen by the input, so that every page is tried.
 inline platform::CodePage PageFor(std::size_t size) {
-  constexpr platform::CodePage kPages[] = {platform::CodePage::k437,  platform::CodePage::k850,
-                                           platform::CodePage::k866,  platform::CodePage::k1251,
-                                           platform::CodePage::k1253, platform::CodePage::kKoi8R};
-  return kPages[size % 6];
+  return platform::kCodePages[size % platform::kCodePages.size()].page;
 }
 
 inline void Require(bool holds) {
@@ -38,7 +35,7 @@ inline std::vector<std::uint8_t> CheckConverts(
   for (const auto& [codePoint, glyph] : font.glyphOf) Require(glyph < font.glyphs.size());
   const auto converted = fontimport::Convert(font, page, fills);
   Require(converted.height == h && converted.glyphTable.size() == 256u * h);
-  const auto file = fontimport::FontFileBytes(converted.glyphTable);
+  const auto file = fontimport::FontFileOf(converted);
   Require(fontimport::CheckOutput(file, h).empty());
   const auto back = fontimport::ReadOwnFormat(file);
   Require(back.font && back.font->height == h);

@@ -1,35 +1,24 @@
-// Any byte string as a DOS code page file and as a kbd .cp file: every font either reader
-// accepts converts to a font file that the program's own check accepts, of the size of the
-// font's cell, and reading the same bytes twice gives the same files.
-#include <cstdlib>
-
-#include "fontfile/font_file.h"
-#include "tools/import/cell.h"
-#include "tools/import/cpi.h"
+// Any bytes as an input of fontpeek-import, containers (.cpi, .cp) first among them: every
+// font read converts as fuzz_import.h requires, and the same bytes give the same files twice.
+#include "fuzz_import.h"
 
 namespace {
 
-std::vector<std::vector<std::uint8_t>> Files(const fontimport::ContainerRead& read) {
+std::vector<std::vector<std::uint8_t>> Files(const std::vector<std::uint8_t>& bytes) {
+  const auto read = fontimport::ReadInput(bytes);
+  // Fonts, or the reason there are none.
+  fuzzing::Require(read.fonts.empty() != read.error.empty());
   std::vector<std::vector<std::uint8_t>> files;
   for (const auto& contained : read.fonts) {
     if (!contained.read.font) {
-      if (contained.read.error.empty()) std::abort();  // a refusal always says why
+      fuzzing::Require(!contained.read.error.empty());
       continue;
     }
     const auto& font = *contained.read.font;
-    if (font.glyphs.size() != 256 || font.width < 1 || font.width > 8) std::abort();
-    const auto fitted = fontimport::FitCell(font);
-    const auto converted = fontimport::Convert(fitted, platform::CodePage::k437);
-    auto file = fontimport::FontFileBytes(converted.glyphTable);
-    const auto kind = fontfile::CheckFontFile(file.data(), file.size());
-    if (kind == fontfile::FontKind::kInvalid ||
-        fontfile::GlyphHeight(kind) != fontimport::CellHeight(font.height) ||
-        file.size() != 5u + 256u * static_cast<unsigned>(fontimport::CellHeight(font.height))) {
-      std::abort();
-    }
-    files.push_back(std::move(file));
+    fuzzing::Require(font.width >= 1 && font.width <= 8 && font.readHeight >= 1 &&
+                     font.readHeight <= font.height);
+    files.push_back(fuzzing::CheckConverts(font, fuzzing::PageFor(bytes.size())));
   }
-  if (read.fonts.empty() == read.error.empty()) std::abort();  // fonts, or why there are none
   return files;
 }
 
@@ -37,8 +26,6 @@ std::vector<std::vector<std::uint8_t>> Files(const fontimport::ContainerRead& re
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
-  for (auto read : {fontimport::ReadCpi, fontimport::ReadKbdCp}) {
-    if (Files(read(bytes)) != Files(read(bytes))) std::abort();
-  }
+  fuzzing::Require(Files(bytes) == Files(bytes));
   return 0;
 }

@@ -1,14 +1,17 @@
-// BDF: the cell is the font's bounding box, which must be at most 8 wide and 8, 14 or 16 high;
-// every glyph must fit in it. Encodings are Unicode for ISO10646 and ISO8859-1 fonts; for
-// others they are taken as positions 0-255. Anything the reader cannot place exactly (a number
-// out of range, a glyph without its end, a second bounding box) refuses the whole font.
+// BDF: the cell is the font's bounding box, which must be at most 8 wide and 16 high; every
+// glyph must fit in it. The charset names the encodings (charset.h): Unicode, a supported code
+// page, or positions 0-255. Anything the reader cannot place exactly (a number out of range, a
+// glyph without its end, a second bounding box) refuses the whole font.
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <iomanip>
 #include <sstream>
 
+#include "tools/import/cell.h"
+#include "tools/import/charset.h"
 #include "tools/import/font_import.h"
 #include "tools/import/reader_support.h"
 
@@ -16,7 +19,7 @@ namespace fontimport {
 namespace {
 
 using detail::Refuse;
-using detail::ValidHeight;
+using detail::SizeError;
 
 // The words of one line, with its line end (LF or CR LF) gone.
 std::vector<std::string> Words(const std::string& line) {
@@ -132,7 +135,7 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
   std::string registry, encodingName;
   SourceFont font;
   font.form = "BDF";
-  std::map<long long, std::vector<std::uint8_t>> byEncoding;
+  std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding;
   int duplicates = 0;
   bool unicode = false;
   while (std::getline(in, line)) {
@@ -145,25 +148,29 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
       const auto box = Box(words);
       if (!box) return Refuse("damaged FONTBOUNDINGBOX");
       const auto [w, h, x, y] = *box;
-      if (w > 8 || w <= 0)
-        return Refuse("cells are " + std::to_string(w) + " pixels wide, not up to 8");
-      if (!ValidHeight(h))
-        return Refuse("cells are " + std::to_string(h) + " rows high, not 8, 14 or 16");
+      if (const std::string error = SizeError(w, h); !error.empty()) return Refuse(error);
       cell = Cell{w, h, x, y};
+      font.width = w;
       font.height = h;
+      // -y in wide arithmetic: the offset may be anything an int holds.
+      font.descent =
+          static_cast<int>(std::clamp(-std::int64_t{y}, std::int64_t{-65536}, std::int64_t{65536}));
     } else if (key == "CHARSET_REGISTRY" || key == "CHARSET_ENCODING") {
       std::istringstream value(line);
       std::string skipped;
       value >> skipped >> std::quoted(key == "CHARSET_REGISTRY" ? registry : encodingName);
     } else if (key == "STARTCHAR") {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
-      unicode = registry == "ISO10646" || (registry == "ISO8859" && encodingName == "1");
+      unicode = registry == "ISO10646";
       long long encoding = -1;
       std::vector<std::uint8_t> rows(static_cast<std::size_t>(cell->h), 0);
       if (const std::string error = ReadGlyph(in, *cell, unicode, encoding, rows); !error.empty())
         return Refuse(error);
-      if (encoding < 0) continue;  // unencoded: no code can show it
-      if (!byEncoding.emplace(encoding, std::move(rows)).second) ++duplicates;
+      // Unencoded glyphs, and encodings no charset reaches, no code can show.
+      if (encoding < 0 || encoding > 0x10FFFF) continue;
+      if (!byEncoding.emplace(static_cast<std::uint32_t>(encoding), std::move(rows)).second) {
+        ++duplicates;
+      }
     } else if (key == "ENDFONT") {
       break;
     }
@@ -174,20 +181,8 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
     font.notes.push_back(std::to_string(duplicates) + " duplicate encoding" +
                          (duplicates > 1 ? "s" : "") + " (the first glyph of each kept)");
   }
-  if (unicode) {
-    for (auto& [encoding, rows] : byEncoding) {
-      font.glyphOf.emplace(static_cast<std::uint32_t>(encoding), font.glyphs.size());
-      font.glyphs.push_back(std::move(rows));
-    }
-  } else {
-    for (long long code = 0; code < 256; ++code) {
-      auto found = byEncoding.find(code);
-      font.glyphs.push_back(found != byEncoding.end()
-                                ? found->second
-                                : std::vector<std::uint8_t>(static_cast<std::size_t>(font.height)));
-    }
-  }
-  return {std::move(font), {}};
+  AddEncodedGlyphs(font, registry, encodingName, std::move(byEncoding));
+  return {FitCell(font), {}};
 }
 
 }  // namespace fontimport

@@ -10,6 +10,7 @@ int CellHeight(int height) {
 
 SourceFont FitCell(const SourceFont& font) {
   SourceFont out = font;
+  if (out.readHeight == 0) out.readHeight = font.height;
   const int cell = CellHeight(font.height);
   if (cell == 0 || cell == font.height) return out;
   const int extra = cell - font.height;

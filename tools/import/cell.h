@@ -13,7 +13,7 @@ namespace fontimport {
 int CellHeight(int height);
 
 // The font with every glyph padded to CellHeight(font.height) rows and height set to it;
-// width and descent stay as read, so a caller can tell what was padded from what.
+// readHeight keeps the rows as read, and width and descent stay as they are.
 SourceFont FitCell(const SourceFont& font);
 
 }  // namespace fontimport

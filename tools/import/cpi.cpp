@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/import/byte_reader.h"
+#include "tools/import/reader_support.h"
 
 namespace fontimport {
 namespace {
@@ -19,7 +20,7 @@ std::uint8_t Reverse(std::uint8_t b) {
   return r;
 }
 
-ReadResult Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+using detail::Refuse;
 
 // One screen font at `at`; `size` is set to the bytes it takes, header included, or to 0 when
 // it does not fit the bytes.
@@ -33,10 +34,9 @@ ReadResult ReadScreenFont(ByteReader& in, const std::vector<std::uint8_t>& d, st
   const std::uint64_t dataSize = rowBytes * height * count;
   if (!in.Ok() || !in.Holds(at + kFontHeaderSize, dataSize)) return Refuse("truncated font data");
   size = kFontHeaderSize + dataSize;
-  const std::string glyphSize = std::to_string(width) + "x" + std::to_string(height);
-  if (width == 0 || height == 0) return Refuse("glyphs of " + glyphSize);
-  if (width > 8) return Refuse("glyphs of " + glyphSize + ": wider than 8 pixels");
-  if (height > 16) return Refuse("glyphs of " + glyphSize + ": taller than 16 rows");
+  if (const std::string error = detail::SizeError(width, height); !error.empty()) {
+    return Refuse(error);
+  }
   if (count != 256) return Refuse(std::to_string(count) + " glyphs, not 256");
   SourceFont font;
   font.form = form;

@@ -1,9 +1,8 @@
 #include "tools/import/font_import.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstring>
+
+#include "fontfile/font_file.h"
 
 namespace fontimport {
 namespace {
@@ -90,40 +89,8 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
   return out;
 }
 
-std::vector<std::uint8_t> FontFileBytes(const std::vector<std::uint8_t>& glyphTable) {
-  const auto length = static_cast<std::uint32_t>(glyphTable.size());
-  std::vector<std::uint8_t> file = {
-      254, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-      static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-  file.insert(file.end(), glyphTable.begin(), glyphTable.end());
-  return file;
-}
-
-std::string OutputName(const std::string& inputPath) {
-  const auto slash = inputPath.rfind('/');
-  std::string name = slash == std::string::npos ? inputPath : inputPath.substr(slash + 1);
-  auto lower = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  bool stripped = true;
-  while (stripped) {
-    stripped = false;
-    for (const char* ending :
-         {".gz", ".psf", ".psfu", ".bdf", ".fnt", ".f08", ".f14", ".f16", ".rom"}) {
-      const std::size_t n = std::strlen(ending);
-      if (name.size() > n && lower(name.substr(name.size() - n)) == ending) {
-        name.resize(name.size() - n);
-        stripped = true;
-      }
-    }
-  }
-  return name + ".fnt";
-}
-
-bool IsSafeName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
+std::vector<std::uint8_t> FontFileOf(const Converted& converted) {
+  return fontfile::FontFileBytes(converted.height, converted.glyphTable);
 }
 
 }  // namespace fontimport

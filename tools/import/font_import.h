@@ -1,13 +1,15 @@
 #pragma once
 
 // Turns PC screen fonts of other forms into the program's font file: raw glyph tables, PSF
-// (versions 1 and 2, gzip-compressed or not) and BDF. Fonts that name their characters
-// (a PSF Unicode table, BDF encodings) are remapped to a code page; others keep their first 256
-// glyphs in order.
+// (versions 1 and 2), BDF, X11 PCF, and the containers of DOS code page fonts (.cpi, kbd's
+// .cp), each gzip-compressed or not. Fonts that name their characters (a PSF Unicode table,
+// BDF and PCF encodings, a container's code page) can be remapped to a code page; others keep
+// their first 256 glyphs in order.
 //
-// Reading (readers.cpp, bdf_reader.cpp) is kept apart from converting (font_import.cpp) and
-// from writing (output.h): a reader either refuses its bytes with a reason or returns a
-// SourceFont whose every glyph has exactly `height` rows.
+// Reading (readers.cpp, bdf_reader.cpp, pcf.cpp, cpi.cpp) is kept apart from converting
+// (font_import.cpp), naming (naming.h) and writing (output.h): a reader either refuses its
+// bytes with a reason or returns a SourceFont fitted to a cell of the font file format
+// (cell.h), whose every glyph has exactly `height` rows.
 
 #include <cstdint>
 #include <map>
@@ -24,9 +26,10 @@ constexpr std::size_t kMaxInputBytes = 16 << 20;
 
 // A font as read: glyphs of 8 pixels by `height` rows, one byte a row, bit 0 the leftmost pixel.
 struct SourceFont {
-  std::string form;  // "raw", "PSF1", "PSF2", "BDF", "font file"
-  int height = 0;
-  int width = 8;  // columns the glyphs use, from the left; the rest of a row is blank
+  std::string form;    // "raw", "PSF1", "PSF2", "BDF", "PCF", "CPI", "CP", "font file"
+  int height = 0;      // rows of every glyph: 8, 14 or 16 once fitted to the cell
+  int width = 8;       // columns the glyphs use as read, from the left; the rest is blank
+  int readHeight = 0;  // rows as read, before the cell's blank rows were added
   // Rows of the cell below the baseline (negative when the baseline lies below the cell);
   // none when the form gives no baseline.
   std::optional<int> descent;
@@ -62,6 +65,23 @@ ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
 // Reads the regular file at path with ReadFont.
 ReadResult ReadFontFile(const std::string& path);
 
+struct InputFont {
+  std::optional<int> containerPage;  // the code page a container holds the font in
+  ReadResult read;
+};
+
+struct InputRead {
+  std::vector<InputFont> fonts;  // one for a font file, every font for a container
+  std::string error;             // why nothing at all could be read; then fonts is empty
+};
+
+// Reads the font, or the fonts of a container, in bytes (gzip-compressed or not). A container
+// font of a supported code page names its characters by that page.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
+
+// Reads the regular file at path with ReadInput.
+InputRead ReadInputFile(const std::string& path);
+
 struct Converted {
   std::vector<std::uint8_t> glyphTable;  // 256 × height bytes
   int height = 0;
@@ -75,14 +95,8 @@ struct Converted {
 Converted Convert(const SourceFont& font, platform::CodePage page,
                   const std::vector<SourceFont>& fills = {});
 
-// The program's font file for a glyph table: byte 254, the length, the table.
-std::vector<std::uint8_t> FontFileBytes(const std::vector<std::uint8_t>& glyphTable);
-
-// The output name for an input path: its file name less the font endings it carries, plus
-// ".fnt" ("Uni2-VGA16.psf.gz" -> "Uni2-VGA16.fnt").
-std::string OutputName(const std::string& inputPath);
-
-// A name that stays inside its folder: not empty, not "." or "..", no "/" and no NUL.
-bool IsSafeName(const std::string& name);
+// The program's font file of a conversion (fontfile::FontFileBytes); empty when the table does
+// not hold 256 glyphs of a valid height.
+std::vector<std::uint8_t> FontFileOf(const Converted& converted);
 
 }  // namespace fontimport

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "tools/import/byte_reader.h"
+#include "tools/import/cell.h"
 #include "tools/import/charset.h"
+#include "tools/import/reader_support.h"
 
 namespace fontimport {
 namespace {
@@ -166,10 +168,9 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
   }
   const int width = right - left;
   const int height = ascent + descent;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (width > 8) return Refuse("glyphs of " + size + ": wider than 8 pixels");
-  if (height > 16) return Refuse("glyphs of " + size + ": taller than 16 rows");
-  if (width <= 0 || height <= 0) return Refuse("glyphs of " + size);
+  if (const std::string error = detail::SizeError(width, height); !error.empty()) {
+    return {std::nullopt, error};
+  }
 
   // Bitmaps.
   std::vector<std::vector<std::uint8_t>> glyphs;
@@ -253,7 +254,7 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
   font.height = height;
   font.descent = descent;
   AddEncodedGlyphs(font, registry, encoding, std::move(byEncoding));
-  return {std::move(font), {}};
+  return {FitCell(font), {}};
 }
 
 }  // namespace fontimport

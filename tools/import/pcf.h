@@ -14,8 +14,8 @@ namespace fontimport {
 // Whether bytes start like a PCF font.
 bool IsPcf(const std::vector<std::uint8_t>& bytes);
 
-// Reads a PCF font whose cell is at most 8 pixels wide and 16 high; glyph rows hold bit 0 as
-// the leftmost pixel, the cell's left edge at bit 0.
+// Reads a PCF font whose cell is at most 8 pixels wide and 16 high, fitted to a cell of the
+// font file format (cell.h); the cell's left edge is bit 0 of each row.
 ReadResult ReadPcf(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace fontimport

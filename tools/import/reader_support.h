@@ -8,12 +8,16 @@
 
 namespace fontimport::detail {
 
-inline bool ValidHeight(long long height) { return height == 8 || height == 14 || height == 16; }
-
 inline ReadResult Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
 
-inline std::string HeightError(long long height) {
-  return "glyphs are " + std::to_string(height) + " rows high, not 8, 14 or 16";
+// Why glyphs of width x height do not fit a cell of the font file format; "" when they do
+// (1-8 columns, 1-16 rows).
+inline std::string SizeError(long long width, long long height) {
+  const std::string size = "glyphs of " + std::to_string(width) + "x" + std::to_string(height);
+  if (width > 8) return size + ": wider than 8 pixels";
+  if (height > 16) return size + ": taller than 16 rows";
+  if (width < 1 || height < 1) return size;
+  return {};
 }
 
 }  // namespace fontimport::detail

@@ -1,5 +1,5 @@
-// The readers of binary forms: raw tables, PSF 1 and 2, the program's own font file, and gzip
-// around any of them.
+// The readers of binary forms: raw tables, PSF 1 and 2, the program's own font file, gzip
+// around any of them, and the dispatch to the others (BDF, PCF, the containers).
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -10,17 +10,24 @@
 
 #include "fontfile/font_file.h"
 #include "platform/file_system.h"
+#include "platform/utf8.h"
+#include "tools/import/cell.h"
+#include "tools/import/cpi.h"
 #include "tools/import/font_import.h"
+#include "tools/import/page_choice.h"
+#include "tools/import/pcf.h"
 #include "tools/import/reader_support.h"
 
 namespace fontimport {
 namespace {
 
-using detail::HeightError;
 using detail::Refuse;
-using detail::ValidHeight;
+using detail::SizeError;
 
-bool IsRawSize(std::size_t size) { return size == 2048 || size == 3584 || size == 4096; }
+// A raw table is 256 glyphs of 1 to 16 rows, one byte a row.
+bool IsRawSize(std::size_t size) { return size % 256 == 0 && size >= 256 && size <= 4096; }
+
+constexpr const char* kRawSizes = "256 glyphs of 1-16 rows: a multiple of 256 bytes up to 4096";
 
 bool IsGzip(const std::vector<std::uint8_t>& d, std::size_t at = 0) {
   return d.size() >= at + 2 && d[at] == 0x1F && d[at + 1] == 0x8B;
@@ -37,54 +44,38 @@ std::uint8_t Reverse(std::uint8_t b) {
   return r;
 }
 
-// count glyphs of height rows from d[offset], each row reversed.
+// count glyphs of height rows from d[offset], each row reversed; pixels right of width (the
+// padding of a narrow font's rows) are left out.
 std::vector<std::vector<std::uint8_t>> PcGlyphs(const std::vector<std::uint8_t>& d,
-                                                std::size_t offset, std::size_t count, int height) {
+                                                std::size_t offset, std::size_t count, int height,
+                                                int width = 8) {
+  const auto keep = static_cast<std::uint8_t>((1u << width) - 1);
   std::vector<std::vector<std::uint8_t>> glyphs;
   for (std::size_t g = 0; g < count; ++g) {
     std::vector<std::uint8_t> rows;
-    for (int r = 0; r < height; ++r) rows.push_back(Reverse(d[offset + g * height + r]));
+    for (int r = 0; r < height; ++r) rows.push_back(Reverse(d[offset + g * height + r]) & keep);
     glyphs.push_back(std::move(rows));
   }
   return glyphs;
 }
 
-// Decodes one UTF-8 sequence at d[at], advancing at; none when malformed or beyond Unicode.
-std::optional<std::uint32_t> NextUtf8(const std::vector<std::uint8_t>& d, std::size_t& at) {
-  const std::uint8_t lead = d[at++];
-  int extra = 0;
-  std::uint32_t cp = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  for (; extra > 0; --extra) {
-    if (at >= d.size() || (d[at] & 0xC0) != 0x80) return std::nullopt;
-    cp = cp << 6 | (d[at++] & 0x3F);
-  }
-  if (cp > 0x10FFFF) return std::nullopt;
-  return cp;
-}
-
 // The glyphs and, when the font has one, the Unicode table that follows them at d[offset].
 ReadResult ReadPsfBody(const std::vector<std::uint8_t>& d, SourceFont font, std::size_t offset,
                        std::size_t count, bool unicode, bool psf1) {
-  if (!ValidHeight(font.height)) return Refuse(HeightError(font.height));
-  if (count != 256 && count != 512)
-    return Refuse(std::to_string(count) + " glyphs, not 256 or 512");
+  if (const std::string error = SizeError(font.width, font.height); !error.empty()) {
+    return Refuse(error);
+  }
+  // Other counts only when a Unicode table says which glyph shows what.
+  if (count != 256 && count != 512 && !unicode) {
+    return Refuse(std::to_string(count) + " glyphs without a Unicode table, not 256 or 512");
+  }
+  if (count == 0) return Refuse("no glyphs");
+  if (offset > d.size() || count > (d.size() - offset) / static_cast<std::size_t>(font.height)) {
+    return Refuse("truncated glyph data");
+  }
   const std::size_t glyphBytes = count * static_cast<std::size_t>(font.height);
-  if (offset > d.size() || glyphBytes > d.size() - offset) return Refuse("truncated glyph data");
-  font.glyphs = PcGlyphs(d, offset, count, font.height);
-  if (!unicode) return {std::move(font), {}};
+  font.glyphs = PcGlyphs(d, offset, count, font.height, font.width);
+  if (!unicode) return {FitCell(font), {}};
   std::size_t at = offset + glyphBytes;
   std::size_t glyph = 0;
   bool inSequence = false;  // a sequence of several characters names no single one
@@ -103,7 +94,8 @@ ReadResult ReadPsfBody(const std::vector<std::uint8_t>& d, SourceFont font, std:
       end = d[at] == 0xFF;
       sequence = d[at++] == 0xFE;
     } else {
-      const auto decoded = NextUtf8(d, at);
+      const auto decoded = platform::DecodeUtf8(
+          std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), at);
       if (!decoded) return Refuse("damaged Unicode table");
       cp = *decoded;
     }
@@ -117,7 +109,7 @@ ReadResult ReadPsfBody(const std::vector<std::uint8_t>& d, SourceFont font, std:
     }
   }
   if (glyph < count) return Refuse("truncated Unicode table");
-  return {std::move(font), {}};
+  return {FitCell(font), {}};
 }
 
 ReadResult ReadPlain(const std::vector<std::uint8_t>& d) {
@@ -129,12 +121,15 @@ ReadResult ReadPlain(const std::vector<std::uint8_t>& d) {
     read = ReadPsf2(d);
   } else if (d.size() >= 9 && std::memcmp(d.data(), "STARTFONT", 9) == 0) {
     read = ReadBdf(d);
-  } else if ((d.size() == 2053 || d.size() == 3589 || d.size() == 4101) && d[0] == fontfile::kTag) {
+  } else if (IsPcf(d)) {
+    read = ReadPcf(d);
+  } else if (fontfile::IsFontFileLength(d.size()) && d[0] == fontfile::kTag) {
     read = ReadOwnFormat(d);
   } else if (!IsRawSize(d.size())) {
-    return Refuse("not a raw glyph table (2048, 3584 or 4096 bytes), PSF or BDF font");
+    return Refuse("not a font of a known form (PSF, BDF, PCF, CPI, CP, a raw table of " +
+                  std::string(kRawSizes) + ")");
   }
-  // Any 2048, 3584 or 4096 bytes are a raw table, whatever they begin with.
+  // Bytes of a raw table's size are one, whatever they begin with.
   if (!read.font && IsRawSize(d.size())) return ReadRaw(d);
   return read;
 }
@@ -142,12 +137,12 @@ ReadResult ReadPlain(const std::vector<std::uint8_t>& d) {
 }  // namespace
 
 ReadResult ReadRaw(const std::vector<std::uint8_t>& d) {
-  if (!IsRawSize(d.size())) return Refuse("not a raw glyph table (2048, 3584 or 4096 bytes)");
+  if (!IsRawSize(d.size())) return Refuse("not a raw glyph table (" + std::string(kRawSizes) + ")");
   SourceFont font;
   font.form = "raw";
   font.height = static_cast<int>(d.size() / 256);
   font.glyphs = PcGlyphs(d, 0, 256, font.height);
-  return {std::move(font), {}};
+  return {FitCell(font), {}};
 }
 
 ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& d) {
@@ -160,7 +155,7 @@ ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& d) {
     const auto* start = d.data() + fontfile::kHeaderSize + g * height;
     font.glyphs.emplace_back(start, start + height);
   }
-  return {std::move(font), {}};
+  return {FitCell(font), {}};
 }
 
 ReadResult ReadPsf1(const std::vector<std::uint8_t>& d) {
@@ -184,12 +179,12 @@ ReadResult ReadPsf2(const std::vector<std::uint8_t>& d) {
   if (headerSize < kHeaderBytes) {
     return Refuse("damaged PSF2 header (header size " + std::to_string(headerSize) + ")");
   }
-  if (width > 64 || height > 64)
-    return Refuse("glyphs of " + std::to_string(width) + "x" + std::to_string(height));
-  if (width != 8) return Refuse("glyphs are " + std::to_string(width) + " pixels wide, not 8");
+  if (const std::string error = SizeError(width, height); !error.empty()) return Refuse(error);
+  // Rows of up to 8 pixels take one byte each.
   if (glyphSize != height) return Refuse("damaged PSF2 header (glyph size)");
   SourceFont font;
   font.form = "PSF2";
+  font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
   return ReadPsfBody(d, std::move(font), headerSize, Le32(d, 16), (Le32(d, 12) & 1) != 0, false);
 }
@@ -252,20 +247,71 @@ ReadResult ReadFont(const std::vector<std::uint8_t>& d) {
   return read;
 }
 
-ReadResult ReadFontFile(const std::string& path) {
+namespace {
+
+// The bytes of the regular file at path, or why not.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
+                                                         std::string& error) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Refuse(std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) return Refuse("not a regular file");
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes)
-    return Refuse("larger than 16 MiB");
+  if (::stat(path.c_str(), &info) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes) {
+    error = "larger than 16 MiB";
+    return std::nullopt;
+  }
   errno = 0;
-  const auto bytes =
+  auto bytes =
       platform::ReadWholeFile(path, [](std::uint64_t length) { return length <= kMaxInputBytes; });
   if (!bytes) {
-    return Refuse(errno != 0 ? std::string("cannot be read: ") + std::strerror(errno)
-                             : "cannot be read: it changed while it was read");
+    error = errno != 0 ? std::string("cannot be read: ") + std::strerror(errno)
+                       : "cannot be read: it changed while it was read";
   }
-  return ReadFont(*bytes);
+  return bytes;
+}
+
+}  // namespace
+
+ReadResult ReadFontFile(const std::string& path) {
+  std::string error;
+  const auto bytes = ReadRegularFile(path, error);
+  return bytes ? ReadFont(*bytes) : Refuse(error);
+}
+
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  const auto plain = Decompress(bytes, error);
+  ContainerRead container;
+  if (plain && IsCpi(*plain)) {
+    container = ReadCpi(*plain);
+  } else if (plain && IsKbdCp(*plain)) {
+    container = ReadKbdCp(*plain);
+  } else {
+    return {{{std::nullopt, ReadFont(bytes)}}, {}};
+  }
+  InputRead out{{}, container.error};
+  for (auto& contained : container.fonts) {
+    if (contained.read.font) {
+      SourceFont& font = *contained.read.font;
+      font = FitCell(font);
+      const auto page = platform::CodePageByName(std::to_string(contained.codePage));
+      if (page) NameByCodePage(font, *page);
+    }
+    out.fonts.push_back({contained.codePage, std::move(contained.read)});
+  }
+  return out;
+}
+
+InputRead ReadInputFile(const std::string& path) {
+  std::string error;
+  const auto bytes = ReadRegularFile(path, error);
+  if (!bytes) return {{}, error};
+  return ReadInput(*bytes);
 }
 
 }  // namespace fontimport
