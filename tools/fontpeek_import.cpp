@@ -289,8 +289,9 @@ int main(int argc, char** argv) {
       run.Refuse(paths[i], read.error);
       continue;
     }
-    for (const auto& font : read.fonts)
+    for (const auto& font : read.fonts) {
       ImportFont(run, paths[i], bases[i], font, read.fonts.size());
+    }
   }
   int refused = 0;
   std::string reasons;

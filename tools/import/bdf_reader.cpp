@@ -127,8 +127,9 @@ std::string ReadGlyph(std::istream& in, const Cell& cell, bool unicode, long lon
 }  // namespace
 
 ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 9 || std::string(d.begin(), d.begin() + 9) != "STARTFONT")
+  if (d.size() < 9 || std::string(d.begin(), d.begin() + 9) != "STARTFONT") {
     return Refuse("not a BDF font");
+  }
   std::istringstream in(std::string(d.begin(), d.end()));
   std::string line;
   std::optional<Cell> cell;
@@ -164,8 +165,9 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
       unicode = registry == "ISO10646";
       long long encoding = -1;
       std::vector<std::uint8_t> rows(static_cast<std::size_t>(cell->h), 0);
-      if (const std::string error = ReadGlyph(in, *cell, unicode, encoding, rows); !error.empty())
+      if (const std::string error = ReadGlyph(in, *cell, unicode, encoding, rows); !error.empty()) {
         return Refuse(error);
+      }
       // Unencoded glyphs, and encodings no charset reaches, no code can show.
       if (encoding < 0 || encoding > 0x10FFFF) continue;
       if (!byEncoding.emplace(static_cast<std::uint32_t>(encoding), std::move(rows)).second) {

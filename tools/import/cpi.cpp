@@ -14,13 +14,8 @@ constexpr std::uint64_t kEntryHeaderSize = 28;  // code page entry header
 constexpr std::uint64_t kFontHeaderSize = 6;    // height, width, two aspect bytes, count
 constexpr std::uint32_t kMaxEntries = 256;
 
-std::uint8_t Reverse(std::uint8_t b) {
-  std::uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
-}
-
 using detail::Refuse;
+using detail::Reverse;
 
 // One screen font at `at`; `size` is set to the bytes it takes, header included, or to 0 when
 // it does not fit the bytes.

@@ -42,11 +42,7 @@ struct Metric {
 
 ReadResult Refuse(std::string why) { return {std::nullopt, "PCF: " + std::move(why)}; }
 
-std::uint8_t Reverse(std::uint8_t b) {
-  std::uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
-}
+using detail::Reverse;
 
 // The NUL-ended string at `at` of a properties table's string area [start, end), or none.
 std::optional<std::string> StringAt(const std::vector<std::uint8_t>& d, std::uint64_t start,

@@ -2,6 +2,7 @@
 
 // Helpers shared by the readers; not part of the import library's interface.
 
+#include <cstdint>
 #include <string>
 
 #include "tools/import/font_import.h"
@@ -9,6 +10,13 @@
 namespace fontimport::detail {
 
 inline ReadResult Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+
+// PC fonts keep the leftmost pixel in the high bit; ours in bit 0.
+inline std::uint8_t Reverse(std::uint8_t b) {
+  std::uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
+  return r;
+}
 
 // Why glyphs of width x height do not fit a cell of the font file format; "" when they do
 // (1-8 columns, 1-16 rows).

@@ -22,6 +22,7 @@ namespace fontimport {
 namespace {
 
 using detail::Refuse;
+using detail::Reverse;
 using detail::SizeError;
 
 // A raw table is 256 glyphs of 1 to 16 rows, one byte a row.
@@ -35,13 +36,6 @@ bool IsGzip(const std::vector<std::uint8_t>& d, std::size_t at = 0) {
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
-}
-
-// PC fonts keep the leftmost pixel in the high bit; ours in bit 0.
-std::uint8_t Reverse(std::uint8_t b) {
-  std::uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
 }
 
 // count glyphs of height rows from d[offset], each row reversed; pixels right of width (the
