@@ -3,12 +3,15 @@
 // written here, in every layout bdftopcf can write, read against the same font as BDF.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/code_pages.h"
 #include "test_support.h"
 #include "tools/import/cpi.h"
 #include "tools/import/font_import.h"
@@ -239,6 +242,179 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
       }
     }
   }
+}
+
+// The command on collections: folders, names, code pages, containers, the summary.
+class ImportRun : public ::testing::Test {
+ protected:
+  // Runs the tool; returns its exit status and puts what it printed in output.
+  int Run(const std::string& args, std::string& output) {
+    output.clear();
+    FILE* pipe = ::popen((std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Write(const std::string& name, const Bytes& bytes) {
+    fs::create_directories(fs::path(dir_.Path() + "/" + name).parent_path());
+    std::ofstream(dir_.Path() + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Out() const { return dir_.Path() + "/out"; }
+  void SetUp() override { fs::create_directories(Out()); }
+  testing_support::TempDir dir_;
+};
+
+// A PSF2 font of 300 glyphs, 6x12: glyph g shows the 1251 character of code g + 32 (for the
+// codes that have one, in order), the rest characters of no code page. Row r of glyph g is
+// (g + r) in its six left pixels, stored leftmost in the high bit.
+Bytes Psf2Of1251() {
+  std::vector<std::uint32_t> chars;
+  for (int code = 32; code < 256; ++code) {
+    if (code == 127) continue;
+    const auto cp =
+        platform::CodePageToUnicode(platform::CodePage::k1251, static_cast<std::uint8_t>(code));
+    if (cp != 0) chars.push_back(cp);
+  }
+  while (chars.size() < 300) chars.push_back(0x3000 + static_cast<std::uint32_t>(chars.size()));
+  Bytes d(32, 0);
+  const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 300, 12, 12, 6};
+  std::memcpy(d.data(), header, sizeof header);
+  for (int g = 0; g < 300; ++g) {
+    for (int r = 0; r < 12; ++r) d.push_back(static_cast<std::uint8_t>(((g + r) & 0x3F) << 2));
+  }
+  for (const std::uint32_t cp : chars) {
+    if (cp < 0x80) {
+      d.push_back(static_cast<std::uint8_t>(cp));
+    } else if (cp < 0x800) {
+      d.insert(d.end(), {static_cast<std::uint8_t>(0xC0 | cp >> 6),
+                         static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+    } else {
+      d.insert(d.end(), {static_cast<std::uint8_t>(0xE0 | cp >> 12),
+                         static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)),
+                         static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+    }
+    d.push_back(0xFF);
+  }
+  return d;
+}
+
+TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
+  Write("cyr.psfu", Psf2Of1251());
+  std::string text;
+  ASSERT_EQ(Run(dir_.Path() + "/cyr.psfu -o " + Out(), text), 0) << text;
+  // 29 codes: the PC's symbols of 1-31 and 127 but the three 1251 holds too (bullet, pilcrow,
+  // section), which such a font lacks.
+  EXPECT_NE(text.find("written " + Out() +
+                      "/cyr-1251.fnt: 8x14, padded from 6x12, code page "
+                      "1251, 29 codes without a glyph\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("summary: 1 written, 0 refused\n"), std::string::npos) << text;
+  // Code 0xC0 of 1251 is glyph 0xC0 - 32 less the codes before it without a character (0x98):
+  // centred in the 14-row cell, so one blank row on top.
+  const Bytes file = ReadAll(Out() + "/cyr-1251.fnt");
+  ASSERT_EQ(file.size(), 5u + 256 * 14);
+  const int glyph = 0xC0 - 32 - 2;  // 127 and 0x98 have no glyph
+  EXPECT_EQ(file[5 + 0xC0 * 14], 0);
+  for (int r = 0; r < 12; ++r) {
+    EXPECT_EQ(file[5 + 0xC0 * 14 + 1 + r],
+              Reverse(static_cast<std::uint8_t>(((glyph + r) & 0x3F) << 2)))
+        << r;
+  }
+  EXPECT_EQ(file[5 + 0xC0 * 14 + 13], 0);
+
+  ASSERT_EQ(Run("--codepage 866,KOI8-R,866 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 0)
+      << text;
+  EXPECT_NE(text.find("/cyr-866.fnt: 8x14, padded from 6x12, code page 866, "), std::string::npos);
+  EXPECT_NE(text.find("/cyr-koi8-r.fnt: 8x14, padded from 6x12, code page koi8-r, "),
+            std::string::npos);
+  EXPECT_NE(text.find("summary: 2 written, 0 refused\n"), std::string::npos) << text;
+
+  EXPECT_EQ(Run("--codepage 866,cp9999 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 2);
+  EXPECT_NE(text.find("unknown code page \"cp9999\""), std::string::npos) << text;
+}
+
+TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) {
+  Write("in/EGA.CPI", Cpi({{437, 1, {16, 8}}, {850, 1, {14}}}, false));
+  Bytes drFont = Cpi({{437, 1, {16}}}, false);
+  std::copy_n(
+      "\x7F"
+      "DRFONT ",
+      8, drFont.begin());
+  Write("in/sub/dr.cpi", drFont);
+  Write("in/sub/deeper/a.psf", Bytes{0x36, 4, 0, 8});
+  std::string text;
+  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 1);
+  // Sorted by path byte by byte: "EGA.CPI" before "sub/".
+  const std::string expected =
+      "written " + Out() +
+      "/EGA-437-8x16.fnt: 8x16, code page 437 as the container holds it\n"
+      "written " +
+      Out() +
+      "/EGA-437-8x8.fnt: 8x8, code page 437 as the container holds it\n"
+      "written " +
+      Out() +
+      "/EGA-850-8x14.fnt: 8x14, code page 850 as the container holds it\n"
+      "refused " +
+      dir_.Path() +
+      "/in/sub/deeper/a.psf: truncated glyph data\n"
+      "refused " +
+      dir_.Path() +
+      "/in/sub/dr.cpi: compressed DR-DOS code page file (DRFONT), "
+      "not read\n"
+      "summary: 3 written, 2 refused: 1 compressed DR-DOS code page file (DRFONT), not read; "
+      "1 truncated glyph data\n";
+  EXPECT_EQ(text, expected);
+  // The glyphs as the container holds them.
+  const Bytes file = ReadAll(Out() + "/EGA-850-8x14.fnt");
+  ASSERT_EQ(file.size(), 5u + 256 * 14);
+  EXPECT_EQ(file[5 + 65 * 14 + 3], Reverse(StoredRow(65, 3)));
+
+  // Mapped to another page, the name says both.
+  EXPECT_EQ(Run("--codepage 866 " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 0) << text;
+  EXPECT_NE(text.find("/EGA-850-8x14-866.fnt: 8x14, code page 866, "), std::string::npos) << text;
+  // --name names one output.
+  EXPECT_EQ(Run("--name x.fnt " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 1);
+  EXPECT_NE(text.find("--name names one output"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(Out() + "/x.fnt"));
+}
+
+TEST_F(ImportRun, InputsCollideOnlyWhenTheirFileNamesAreIdentical) {
+  Bytes raw(256 * 8, 0x18);
+  for (const char* name : {"a/f.F08", "a/f.F14x", "a/g.psf", "b/f.F08", "c/g.psf.gz"}) {
+    Write(name, raw);
+  }
+  std::string text;
+  EXPECT_EQ(Run(dir_.Path() + "/a " + dir_.Path() + "/b " + dir_.Path() + "/c -o " + Out(), text),
+            1);
+  for (const char* name : {"f.F08.fnt", "f.F14x.fnt", "g.psf.fnt", "g.psf.gz.fnt"}) {
+    EXPECT_TRUE(fs::exists(Out() + "/" + name)) << name << "\n" << text;
+  }
+  EXPECT_NE(text.find("refused " + dir_.Path() +
+                      "/b/f.F08: another input of this run was "
+                      "written as f.F08.fnt\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("summary: 4 written, 1 refused: 1 another input of this run was written "
+                      "under the same name\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
+  std::string text;
+  EXPECT_EQ(Run("--help", text), 0);
+  for (const char* part :
+       {"PSF", "BDF", "PCF", ".cpi", ".cp", "DRFONT", "raw", "koi8-u", "iso8859-16", "1258", "737",
+        "less \".gz\"", "EGA-437-8x16.fnt", "identical", "--codepage auto", "baseline"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(Run("--version", text), 0);
+  EXPECT_EQ(text.rfind("fontpeek-import ", 0), 0u) << text;
+  EXPECT_EQ(Run("--c-table x -o y", text), 2);  // the data generator's, not the user's
 }
 
 }  // namespace

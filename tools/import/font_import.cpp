@@ -69,6 +69,7 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
     }
     if (!rows) {
       if (auto drawn = kHandDrawn.find(cp); drawn != kHandDrawn.end()) {
+        ++out.drawn;
         rows = blank;
         const int top = (font.height - 8) / 2;
         for (int r = 0; r < 8; ++r) {

@@ -86,6 +86,7 @@ struct Converted {
   std::vector<std::uint8_t> glyphTable;  // 256 × height bytes
   int height = 0;
   int missing = 0;        // codes of the page that no font had a glyph for (left blank)
+  int drawn = 0;          // codes given one of the glyphs drawn here by hand
   bool remapped = false;  // false: the first 256 glyphs were kept in order
 };
 

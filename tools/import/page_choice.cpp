@@ -1,16 +1,27 @@
 #include "tools/import/page_choice.h"
 
+#include <utility>
+
 namespace fontimport {
 
 platform::CodePage BestCodePage(const SourceFont& font, const std::vector<SourceFont>& fills) {
+  // Ranked by the codes the fonts show, then by the fewest left blank; 437 comes first, so it
+  // wins ties.
+  auto rank = [&](platform::CodePage page) {
+    int characters = 0;
+    for (int code = 1; code < 256; ++code) {
+      characters += platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code)) != 0;
+    }
+    const auto converted = Convert(font, page, fills);
+    return std::pair{characters - converted.missing - converted.drawn, -converted.missing};
+  };
   platform::CodePage best = platform::CodePage::k437;
-  int fewest = Convert(font, best, fills).missing;
+  auto bestRank = rank(best);
   for (const auto& page : platform::kCodePages) {
-    if (fewest == 0) break;
-    const int missing = Convert(font, page.page, fills).missing;
-    if (missing < fewest) {
+    const auto pageRank = rank(page.page);
+    if (pageRank > bestRank) {
       best = page.page;
-      fewest = missing;
+      bestRank = pageRank;
     }
   }
   return best;

@@ -7,9 +7,11 @@
 
 namespace fontimport {
 
-// For a font that names its characters: the supported code page it covers best, the one that
-// leaves the fewest codes without a glyph (fills and the hand-drawn glyphs counted in); ties go
-// to 437, then to the page listed first in platform::kCodePages.
+// For a font that names its characters: the supported code page it covers best, the one in
+// which it shows the most codes with glyphs of its own or of the fills, then the one that leaves
+// the fewest codes blank (the glyphs drawn here by hand count as not blank); ties go to 437, then
+// to the page listed first in platform::kCodePages. (Fewest blank alone would send a font of plain
+// ASCII to a page with few characters.)
 platform::CodePage BestCodePage(const SourceFont& font, const std::vector<SourceFont>& fills = {});
 
 // Names the glyphs of a font held in `page`'s code order (a container's): code c shows the
