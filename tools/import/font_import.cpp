@@ -35,10 +35,23 @@ const std::map<std::uint32_t, std::array<const char*, 8>> kHandDrawn = {
       "........"}},  // double low line
 };
 
-std::optional<std::vector<std::uint8_t>> Lookup(const SourceFont& font, std::uint32_t cp) {
+const std::vector<std::uint8_t>* Lookup(const SourceFont& font, std::uint32_t cp) {
   auto found = font.glyphOf.find(cp);
-  if (found == font.glyphOf.end()) return std::nullopt;
-  return font.glyphs[found->second];
+  return found == font.glyphOf.end() ? nullptr : &font.glyphs[found->second];
+}
+
+// The glyph that shows cp: the font's or a fill's (same height), under cp or its alias.
+const std::vector<std::uint8_t>* FindGlyph(const SourceFont& font,
+                                           const std::vector<SourceFont>& fills, std::uint32_t cp) {
+  const auto alias = kAliases.find(cp);
+  for (std::uint32_t want : {cp, alias != kAliases.end() ? alias->second : cp}) {
+    if (const auto* rows = Lookup(font, want)) return rows;
+    for (const auto& fill : fills) {
+      if (fill.height != font.height) continue;
+      if (const auto* rows = Lookup(fill, want)) return rows;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -57,35 +70,44 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
       continue;
     }
     const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
-    std::optional<std::vector<std::uint8_t>> rows;
-    if (cp == 0) rows = blank;  // code 0 and the codes a page leaves unassigned stay blank
-    for (std::uint32_t want : {cp, kAliases.count(cp) ? kAliases.at(cp) : cp}) {
-      if (rows) break;
-      rows = Lookup(font, want);
-      for (const auto& fill : fills) {
-        if (rows) break;
-        if (fill.height == font.height) rows = Lookup(fill, want);
-      }
-    }
-    if (!rows) {
+    // Code 0 and the codes a page leaves unassigned stay blank.
+    const auto* rows = cp == 0 ? &blank : FindGlyph(font, fills, cp);
+    std::vector<std::uint8_t> drawnRows;
+    if (rows == nullptr) {
       if (auto drawn = kHandDrawn.find(cp); drawn != kHandDrawn.end()) {
         ++out.drawn;
-        rows = blank;
+        drawnRows = blank;
         const int top = (font.height - 8) / 2;
         for (int r = 0; r < 8; ++r) {
           for (int b = 0; b < 8; ++b) {
             if (drawn->second[r][b] == '#') {
-              (*rows)[top + r] = static_cast<std::uint8_t>((*rows)[top + r] | 1 << b);
+              drawnRows[top + r] = static_cast<std::uint8_t>(drawnRows[top + r] | 1 << b);
             }
           }
         }
+        rows = &drawnRows;
       }
     }
-    if (!rows) {
+    if (rows == nullptr) {
       ++out.missing;
-      rows = blank;
+      rows = &blank;
     }
     out.glyphTable.insert(out.glyphTable.end(), rows->begin(), rows->end());
+  }
+  return out;
+}
+
+Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+                    const std::vector<SourceFont>& fills) {
+  Coverage out;
+  for (int code = 1; code < 256; ++code) {
+    const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    if (cp == 0) continue;
+    if (FindGlyph(font, fills, cp) != nullptr) {
+      ++out.shown;
+    } else if (!kHandDrawn.count(cp)) {
+      ++out.missing;
+    }
   }
   return out;
 }

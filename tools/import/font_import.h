@@ -96,6 +96,15 @@ struct Converted {
 Converted Convert(const SourceFont& font, platform::CodePage page,
                   const std::vector<SourceFont>& fills = {});
 
+struct Coverage {
+  int shown = 0;    // codes of the page with a character that font or fills have a glyph for
+  int missing = 0;  // codes with a character that Convert would leave blank
+};
+
+// What Convert(font, page, fills) would show and leave blank, without converting.
+Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+                    const std::vector<SourceFont>& fills = {});
+
 // The program's font file of a conversion (fontfile::FontFileBytes); empty when the table does
 // not hold 256 glyphs of a valid height.
 std::vector<std::uint8_t> FontFileOf(const Converted& converted);

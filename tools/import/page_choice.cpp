@@ -8,12 +8,8 @@ platform::CodePage BestCodePage(const SourceFont& font, const std::vector<Source
   // Ranked by the codes the fonts show, then by the fewest left blank; 437 comes first, so it
   // wins ties.
   auto rank = [&](platform::CodePage page) {
-    int characters = 0;
-    for (int code = 1; code < 256; ++code) {
-      characters += platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code)) != 0;
-    }
-    const auto converted = Convert(font, page, fills);
-    return std::pair{characters - converted.missing - converted.drawn, -converted.missing};
+    const Coverage coverage = CoverageOf(font, page, fills);
+    return std::pair{coverage.shown, -coverage.missing};
   };
   platform::CodePage best = platform::CodePage::k437;
   auto bestRank = rank(best);
