@@ -88,6 +88,7 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
     const auto colon = reason.find(": ", dir.size() + 1);
     reason = reason.substr(std::min(space, colon) == colon ? colon + 2 : space + 1);
   }
+  if (reason.rfind("exists ", 0) == 0) reason = "the file " + reason;
   if (reason.rfind("another input of this run was written as ", 0) == 0) {
     reason = "another input of this run was written under the same name";
   }
