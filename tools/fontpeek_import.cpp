@@ -38,9 +38,15 @@ int Usage(const std::string& why) {
 }
 
 void Help() {
-  std::string pages;
+  // The page names, wrapped to the width of the text around them.
+  std::string pages = "  Pages:";
+  std::size_t lineStart = 0;
   for (const auto& page : platform::kCodePages) {
-    pages += (pages.empty() ? "" : " ") + std::string(page.name);
+    if (pages.size() - lineStart + 1 + page.name.size() > 88) {
+      pages += "\n ";
+      lineStart = pages.size() - 2;
+    }
+    pages += " " + std::string(page.name);
   }
   std::printf(
       "fontpeek-import: converts fonts into font files for fontpeek's fonts/ folder.\n%s\n"
@@ -59,7 +65,7 @@ void Help() {
       "  order; a font with a Unicode table or a charset (PSF, BDF, PCF) is mapped to the code\n"
       "  page it covers best, ties going to 437; a container's font keeps its own code page.\n"
       "--codepage PAGE[,PAGE...]: one output per page for every font that names its\n"
-      "  characters. Pages: %s\n"
+      "  characters.\n%s\n"
       "  (also as cp437, ibm850, iso-8859-5 and the like).\n"
       "--fill FONT: takes characters the input lacks from FONT (same cell height); repeatable.\n"
       "--name NAME: the output's name, for an input that gives one output.\n"
