@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -138,6 +137,14 @@ std::map<std::string, std::string> Written(const std::string& output, const std:
   return out;
 }
 
+// The page an output line names ("8x16, code page koi8-r, 3 codes ..." -> "koi8-r"), or "".
+std::string CodePageOf(const std::string& line) {
+  const auto at = line.find("code page ");
+  if (at == std::string::npos) return {};
+  const auto start = at + 10;
+  return line.substr(start, line.find_first_of(", ", start) - start);
+}
+
 // The cell row at which a glyph of `height` rows starts when it has no baseline: centred.
 int CentredTop(int height) {
   const int cell = height <= 8 ? 8 : height <= 14 ? 14 : 16;
@@ -215,12 +222,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     std::optional<platform::CodePage> page;
     if (psf->hasTable) {
       for (const auto& [candidate, line] : written) {
-        std::smatch m;
-        if (candidate.rfind(base + "-", 0) == 0 &&
-            std::regex_search(line, m, std::regex("code page ([^,]+)")) &&
-            candidate == base + "-" + m[1].str() + ".fnt") {
+        const std::string pageName = CodePageOf(line);
+        if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
           name = candidate;
-          page = platform::CodePageByName(m[1].str());
+          page = platform::CodePageByName(pageName);
         }
       }
       ASSERT_TRUE(page) << file << " has no output named after its code page";
@@ -301,8 +306,9 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   for (const auto& [name, line] : pcfWritten) {
     ASSERT_TRUE(bdfWritten.count(name)) << name;
     // The same line, but for the form it names.
-    EXPECT_EQ(std::regex_replace(line, std::regex("\\(PCF "), "(BDF "), bdfWritten.at(name))
-        << name;
+    std::string same = line;
+    if (const auto at = same.find("(PCF "); at != std::string::npos) same.replace(at, 5, "(BDF ");
+    EXPECT_EQ(same, bdfWritten.at(name)) << name;
     EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());

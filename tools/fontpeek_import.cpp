@@ -9,11 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,8 +87,15 @@ void Help() {
 
 // The kind of a refusal, for the summary: without the sizes and names that differ each time.
 std::string ReasonKind(std::string reason, const std::string& dir) {
-  static const std::regex kSize("^(PCF: )?glyphs of -?[0-9]+x-?[0-9]+: ");
-  reason = std::regex_replace(reason, kSize, "glyphs ");
+  // "glyphs of 12x24: wider than 8 pixels" (after "PCF: " too) -> "glyphs wider than 8 pixels"
+  const std::size_t of = reason.rfind("PCF: ", 0) == 0 ? 5 : 0;
+  if (reason.compare(of, 10, "glyphs of ") == 0) {
+    const std::size_t colon = reason.find(": ", of + 10);
+    const std::string size = reason.substr(of + 10, colon - (of + 10));
+    if (colon != std::string::npos && size.find_first_not_of("0123456789x-") == std::string::npos) {
+      reason = "glyphs " + reason.substr(colon + 2);
+    }
+  }
   if (reason.rfind(Printable(dir) + "/", 0) == 0) {
     const auto space = reason.find(' ', dir.size() + 1);
     const auto colon = reason.find(": ", dir.size() + 1);
