@@ -404,6 +404,75 @@ TEST_F(ImportRun, InputsCollideOnlyWhenTheirFileNamesAreIdentical) {
       << text;
 }
 
+// Each row of a test glyph lit in full width; the cell as the tool writes it, '#' for a row
+// of the glyph, '.' for a blank row.
+std::string RowsOf(const Bytes& file, int cell, int code) {
+  std::string rows;
+  for (int r = 0; r < cell; ++r) rows += file[5 + code * cell + r] != 0 ? '#' : '.';
+  return rows;
+}
+
+TEST_F(ImportRun, EverySizeThatFitsGoesToTheNextCellByOneRule) {
+  // A PSF2 font of every glyph lit in all its rows and `width` columns.
+  auto psf2 = [](std::uint32_t width, std::uint32_t height) {
+    Bytes d(32 + 256 * height, static_cast<std::uint8_t>(0xFF));
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, 256, height, height, width};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  // A BDF font whose glyph 65 fills its box of `height` rows, `descent` of them below the
+  // baseline.
+  auto bdf = [](int height, int descent) {
+    const std::string box = "8 " + std::to_string(height) + " 0 " + std::to_string(-descent);
+    std::string out = "STARTFONT 2.1\nFONTBOUNDINGBOX " + box + "\nSTARTCHAR A\nENCODING 65\nBBX " +
+                      box + "\nBITMAP\n";
+    for (int r = 0; r < height; ++r) out += "FF\n";
+    out += "ENDCHAR\nENDFONT\n";
+    return Bytes(out.begin(), out.end());
+  };
+  struct Case {
+    const char* name;
+    Bytes font;
+    int cell;
+    const char* rows;  // of glyph 65
+    const char* line;  // what the written line says after the cell
+  };
+  const Case cases[] = {
+      {"PSF 12 rows: centred", psf2(8, 12), 14, ".############.", ", padded from 8x12"},
+      {"PSF 15 rows: the odd row below", psf2(8, 15), 16, "###############.", ", padded from 8x15"},
+      {"PSF 6 rows", psf2(8, 6), 8, ".######.", ", padded from 8x6"},
+      {"PSF 1 row", psf2(8, 1), 8, "...#....", ", padded from 8x1"},
+      {"PSF 5 wide: at the left", psf2(5, 16), 16, "################", ", padded from 5x16"},
+      {"BDF 12 rows: the baseline kept", bdf(12, 3), 14, "..############", ", padded from 8x12"},
+      {"BDF 10 rows", bdf(10, 2), 14, "....##########", ", padded from 8x10"},
+      {"BDF 16 rows: as it is", bdf(16, 4), 16, "################", ", its first"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("font", c.font);
+    std::string text;
+    ASSERT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), 0) << c.name << "\n" << text;
+    const std::string head = "written " + Out() + "/font.fnt: 8x" + std::to_string(c.cell);
+    EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
+    const Bytes file = ReadAll(Out() + "/font.fnt");
+    ASSERT_EQ(file.size(), 5u + 256u * c.cell) << c.name;
+    EXPECT_EQ(RowsOf(file, c.cell, 65), c.rows) << c.name;
+    // Pixels right of a narrow font's width stay blank.
+    if (std::string(c.name).find("wide") != std::string::npos) {
+      EXPECT_EQ(file[5 + 65 * 16], 0x1F);
+    }
+  }
+  // Wider than 8 or taller than 16: refused, saying so.
+  for (const auto& [font, why] : {std::pair{psf2(9, 16), "glyphs of 9x16: wider than 8 pixels"},
+                                  std::pair{psf2(8, 17), "glyphs of 8x17: taller than 16 rows"}}) {
+    Write("font", font);
+    std::string text;
+    EXPECT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), 1);
+    EXPECT_NE(text.find(why), std::string::npos) << text;
+  }
+}
+
 TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
   std::string text;
   EXPECT_EQ(Run("--help", text), 0);
