@@ -5,6 +5,8 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "platform/presenter.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_output.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace platform {
@@ -37,7 +40,8 @@ struct WindowDeleter {
 
 class SdlServices final : public GraphicsServices {
  public:
-  explicit SdlServices(std::string title) : title_(std::move(title)) {}
+  SdlServices(std::string title, bool useRenderer)
+      : title_(std::move(title)), useRenderer_(useRenderer) {}
 
   MouseState PollMouse() override {
     std::lock_guard<std::mutex> guard(pointerMutex_);
@@ -73,14 +77,16 @@ class SdlServices final : public GraphicsServices {
 
  private:
   void OpenWindow();
+  bool ConnectionLost();
   void HandleEvent(const SDL_Event& event);
   void TraceEvent(const SDL_Event& event) const;
   void SetPointer(int windowX, int windowY);
-  void Relayout();
+  bool Relayout();
   bool Refresh();
   void DisplayLoop();
 
   std::string title_;
+  bool useRenderer_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> programDone_{false};
   FramePacer pacer_{kRefreshPeriod};
@@ -101,12 +107,10 @@ class SdlServices final : public GraphicsServices {
 
   // Display loop only.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  SDL_Surface* surface_ = nullptr;
-  Presenter presenter_;
+  std::unique_ptr<WindowOutput> output_;  // goes before the window
   Layout layout_;  // a copy for the pointer, which is mapped under pointerMutex_
   int windowX_ = -1;
   int windowY_ = -1;
-  std::vector<SDL_Rect> rects_;
 };
 
 void SdlServices::OpenWindow() {
@@ -116,8 +120,13 @@ void SdlServices::OpenWindow() {
   bool ok = window != nullptr;
   if (ok) {
     window_.reset(window);
-    Relayout();
-    ok = surface_ != nullptr;
+    output_ = useRenderer_ ? MakeRendererOutput(window) : MakeSurfaceOutput(window);
+    ok = Relayout();
+    if (!ok && !useRenderer_) {
+      // A driver without a plain surface of its own.
+      output_ = MakeRendererOutput(window);
+      ok = Relayout();
+    }
   }
   if (!ok) std::fprintf(stderr, "fontpeek: cannot open the window: %s\n", SDL_GetError());
   {
@@ -129,23 +138,21 @@ void SdlServices::OpenWindow() {
   if (ok) Refresh();
 }
 
-void SdlServices::Relayout() {
-  surface_ = SDL_GetWindowSurface(window_.get());
-  if (surface_ == nullptr) return;
-  std::array<std::uint32_t, 256> colours{};
-  const auto& palette = DefaultPalette();
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = SDL_MapRGB(surface_->format, palette[i].r, palette[i].g, palette[i].b);
-  }
-  const bool mustLock = SDL_MUSTLOCK(surface_);
-  if (mustLock && SDL_LockSurface(surface_) != 0) return;
-  presenter_.Reset(WindowPixels{surface_->pixels, surface_->w, surface_->h, surface_->pitch,
-                                surface_->format->BytesPerPixel},
-                   colours);
-  if (mustLock) SDL_UnlockSurface(surface_);
+bool SdlServices::Relayout() {
+  if (!output_->Relayout()) return false;
   std::lock_guard<std::mutex> guard(pointerMutex_);
-  layout_ = presenter_.GetLayout();
+  layout_ = output_->GetLayout();
   SetPointer(windowX_, windowY_);
+  return true;
+}
+
+// SDL tells of a Wayland compositor that went away only by a quit request; the connection's own
+// error tells the two apart.
+bool SdlServices::ConnectionLost() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window_ || !SDL_GetWindowWMInfo(window_.get(), &info)) return false;
+  return info.subsystem == SDL_SYSWM_WAYLAND && wl_display_get_error(info.info.wl.display) != 0;
 }
 
 // Caller holds pointerMutex_.
@@ -163,7 +170,10 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
   // Whatever the window reports may change what the next frame polls or shows.
   if (event.type != wakeEvent_) pacer_.Input();
   switch (event.type) {
-    case SDL_QUIT: Keys().Push(kCloseKey); break;
+    case SDL_QUIT:
+      if (ConnectionLost()) EndOnLostDisplay();
+      Keys().Push(kCloseKey);
+      break;
     case SDL_WINDOWEVENT: {
       std::unique_lock<std::mutex> guard(pointerMutex_);
       switch (event.window.event) {
@@ -183,7 +193,9 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
           guard.unlock();
           Relayout();
           break;
-        case SDL_WINDOWEVENT_EXPOSED: presenter_.RepaintAll(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (output_) output_->RepaintAll();
+          break;
         default: break;
       }
       break;
@@ -239,22 +251,17 @@ void SdlServices::TraceEvent(const SDL_Event& event) const {
 
 // False when the screen was locked mid-frame, so that nothing could be taken.
 bool SdlServices::Refresh() {
-  if (!window_ || surface_ == nullptr) return true;
-  const bool mustLock = SDL_MUSTLOCK(surface_);
-  if (mustLock && SDL_LockSurface(surface_) != 0) return true;
-  const bool presented = presenter_.Present(GetScreen());
-  if (mustLock) SDL_UnlockSurface(surface_);
-  if (!presented) return GetScreen().LockDepth() == 0;
-  if (presenter_.ChangedRects().empty()) return true;
-  if (FrameTrace::Enabled()) {
-    const auto& changed = presenter_.ChangedRects();
-    FrameTrace::Present(presenter_.ConvertedRows(), changed.front().y,
-                        changed.back().y + changed.back().h - 1);
+  if (!output_) return true;
+  const bool taken = output_->Present(GetScreen());
+  if (taken && FrameTrace::Enabled()) {
+    const Presenter& shown = output_->LastPresent();
+    const auto& changed = shown.ChangedRects();
+    if (!changed.empty()) {
+      FrameTrace::Present(shown.ConvertedRows(), changed.front().y,
+                          changed.back().y + changed.back().h - 1);
+    }
   }
-  rects_.clear();
-  for (const auto& r : presenter_.ChangedRects()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-  SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
-  return true;
+  return taken;
 }
 
 // The display thread sleeps until there is something to do: an event, or the screen's word
@@ -267,7 +274,7 @@ void SdlServices::DisplayLoop() {
   while (!programDone_) {
     int timeout = -1;
     auto due = Clock::time_point::max();
-    if (presenter_.RepaintPending() || screen.WatchChanges(true)) {
+    if ((output_ && output_->RepaintPending()) || screen.WatchChanges(true)) {
       due = pacer_.NextTick(std::max(Clock::now(), notBefore));
       // Rounded up: a wait cut short of the refresh time would only wake the loop twice.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
@@ -310,6 +317,7 @@ int SdlServices::Run(const std::function<int()>& program) {
   FrameTrace::Mark('r');
   worker.join();
   GetScreen().SetWakeHandler(nullptr);
+  output_.reset();
   window_.reset();
   FrameTrace::Mark('d');
   return status;
@@ -321,25 +329,31 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   // Ctrl+C in the console should end the program as usual, not turn into a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without this SDL backs the window surface with a renderer: ten times the memory and CPU.
+  // (Where a driver has no surface of its own, a renderer of ours does better: see sdl_output.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A font viewer has no business keeping the screen saver away (SDL's default is to).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Only drivers that show a window to somebody: without a display SDL would fall back to its
   // offscreen driver and the program would run unseen. Wayland is asked only where a compositor
-  // is announced, so that its library has nothing to complain about on the console.
+  // is announced, so that its library has nothing to complain about on the console. A driver
+  // the user names in SDL's own variable is the user's choice, checked below like any other.
   auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
-  std::string drivers;
-  if (isSet("DISPLAY")) drivers += "x11,";
-  if (isSet("WAYLAND_DISPLAY")) drivers += "wayland,";
-  if (drivers.empty()) {
-    std::fprintf(stderr, "fontpeek: cannot open the screen: no display (DISPLAY is not set)\n");
-    return 1;
+  if (!isSet("SDL_VIDEODRIVER")) {
+    std::string drivers;
+    if (isSet("DISPLAY")) drivers += "x11,";
+    if (isSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+    if (drivers.empty()) {
+      std::fprintf(stderr,
+                   "fontpeek: cannot open the screen: no display (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set)\n");
+      return 1;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Before SDL opens the display: a server that dies during start-up must meet these handlers,
   // not Xlib's own. SDL keeps them (both use the one libX11); they are idle unless X is used.
   if (isSet("DISPLAY")) InstallX11ErrorHandlers();
@@ -360,7 +374,8 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   }
   int status;
   {
-    SdlServices services(title);
+    // Wayland's window surface would be a renderer behind SDL's back; ours scales on the GPU.
+    SdlServices services(title, std::strcmp(driver, "wayland") == 0);
     status = services.Run(program);
   }
   SDL_Quit();

@@ -10,14 +10,8 @@ namespace {
 XErrorHandler xlibErrorHandler = nullptr;
 
 // Xlib's own handler for a lost display calls exit() from the window's thread while the
-// program's thread runs on; ending here, at once and with one line, is defined and prompt.
-int OnDisplayLost(Display*) {
-  static const char kMessage[] = "fontpeek: lost the connection to the display\n";
-  if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
-    // Nothing more can be said.
-  }
-  ::_exit(1);
-}
+// program's thread runs on.
+int OnDisplayLost(Display*) { EndOnLostDisplay(); }
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
   if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
@@ -25,6 +19,15 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }
 
 }  // namespace
+
+// Ending here, at once and with one line, is defined and prompt.
+void EndOnLostDisplay() {
+  static const char kMessage[] = "fontpeek: lost the connection to the display\n";
+  if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+    // Nothing more can be said.
+  }
+  ::_exit(1);
+}
 
 void InstallX11ErrorHandlers() {
   XSetIOErrorHandler(OnDisplayLost);

@@ -10,4 +10,8 @@ namespace platform {
 //    and ignored. Every other protocol error goes to Xlib's own handler, as before.
 void InstallX11ErrorHandlers();
 
+// Ends the process with that one line and status 1, from any thread: the display (the X server
+// or the Wayland compositor) is gone, and the program's thread cannot be stopped cleanly.
+[[noreturn]] void EndOnLostDisplay();
+
 }  // namespace platform
