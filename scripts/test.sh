@@ -5,7 +5,7 @@
 # ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build test window fonts fuzz package
+"$root/scripts/ensure-packages.sh" build test window wayland fonts fuzz package
 jobs=$(nproc)
 
 echo "== format"
@@ -46,7 +46,7 @@ echo "== thread sanitizer: the shared parts, and the real window's two threads"
 build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" \
   --target platform_thread_tests fontpeek x11_close
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
-  -R '^Threads\.|^real_window$'
+  -R '^Threads\.|^real_window(_wayland)?$'
 
 echo "== fuzz targets, a short fixed run each"
 CXX=clang++ OPTIONS="-DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF" build build-fuzz \

@@ -16,6 +16,16 @@ check() {  # check WHAT ENV...
   [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^fontpeek: cannot open the screen: ' "$work/err" ||
     { echo "FAIL: $what: stderr is: $(cat "$work/err")"; exit 1; }
 }
-check "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY
-check "a display nobody serves" -u WAYLAND_DISPLAY DISPLAY=:59999
+mkdir -m 700 "$work/xdg"
+check "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+check "a display nobody serves" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59999
+check "a compositor nobody serves" -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/xdg" \
+  WAYLAND_DISPLAY=wayland-59999
+# SDL's own variable is honoured, but not to run unseen.
+for driver in offscreen dummy; do
+  check "SDL_VIDEODRIVER=$driver" -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=$driver
+  check "SDL_VIDEODRIVER=$driver beside DISPLAY" DISPLAY=:59999 SDL_VIDEODRIVER=$driver
+done
+check "SDL_VIDEODRIVER=wayland, nobody serving" -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" \
+  SDL_VIDEODRIVER=wayland
 echo "no display: one line, status 1"

@@ -27,10 +27,6 @@ xdotool mousemove --window "$wid" 30 10 click 1
 expect_pixel 20 60 "$grey" "the dialog's outline after a click on the first entry"
 expect_pixel 619 60 "$red" "the dialog's corner disc"
 xdotool mousemove --window "$wid" 40 97 click 1
-lit() {  # lit X Y W H: whether any pixel of that rectangle is not black
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$3x$4+$1+$2" -format '%[fx:maxima.r>0||maxima.g>0]' info:
-}
 for _ in $(seq 60); do [ "$(lit 350 96 248 256)" = 1 ] && break; sleep 0.05; done
 [ "$(lit 350 96 248 256)" = 1 ] || fail "no glyph chart after picking the first font"
 [ "$(lit 342 372 200 16)" = 1 ] || fail "no file length caption"

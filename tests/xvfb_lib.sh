@@ -3,7 +3,10 @@
 #   start_xvfb; start_app SOURCE-DIR FONTPEEK; then wid holds its window, app_pid its process,
 #   work a scratch directory (the program's working directory, with font16rus and fonts/).
 #   start_app_in DIR FONTPEEK runs it in DIR instead, as DIR is.
-# Tools and benchmarks source only the start, with their own clean-up (kill "$xvfb_pid"):
+#   Under Wayland: start_xvfb; start_weston "$work/xdg"; launch_app SOURCE-DIR COMMAND...; wid
+#   is then weston's output window.
+# Tools and benchmarks source only the starts, with their own clean-up (kill "$xvfb_pid", and
+# "$weston_pid" after start_weston):
 #   source tests/xvfb_lib.sh --start-only; start_xvfb [SCREEN] || exit 1
 
 # start_xvfb [SCREEN]: Xvfb on a display it picks itself, so that runs may go side by side, with
@@ -28,12 +31,40 @@ start_xvfb() {
   return 1
 }
 
+# start_weston DIR: a Wayland compositor whose output is a 1280x980 X window (wid) of the
+# display, with the kiosk shell, which makes each program fill it; DIR (a new, private folder)
+# holds its socket. Exports XDG_RUNTIME_DIR, sets wayland_display (the socket's name) and
+# weston_pid. Non-zero, with the cause on stderr, when it does not start.
+weston_pid=
+start_weston() {
+  mkdir -m 700 "$1" || return 1
+  export XDG_RUNTIME_DIR=$1
+  wayland_display=wayland-test
+  weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --width=1280 --height=980 \
+    --socket="$wayland_display" --idle-time=0 >"$1/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 600); do
+    wid=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && [ -S "$1/$wayland_display" ] && break
+    wid=
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$wid" ]; then
+    echo "weston did not start: $(cat "$1/weston.log")" >&2
+    return 1
+  fi
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
 [ "${1:-}" = --start-only ] && return 0
 
 work=$(mktemp -d)
 app_pid= wid=
+expect_seconds=3
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -47,18 +78,32 @@ fail() {
 # start_app SOURCE-DIR COMMAND...: runs COMMAND in $work with the bundled fonts, waits for the
 # window.
 start_app() {
+  launch_app "$@"
+  wait_for_window
+}
+
+# launch_app SOURCE-DIR COMMAND...: runs COMMAND in $work with the bundled fonts.
+launch_app() {
   local source=$1
   shift
   cp "$source/font16rus" "$work/" && cp -r "$source/fonts" "$work/"
-  start_app_in "$work" "$@"
+  launch_app_in "$work" "$@"
 }
 
 # start_app_in DIR COMMAND...: runs COMMAND in DIR as it is, waits for the window.
 start_app_in() {
+  launch_app_in "$@"
+  wait_for_window
+}
+
+launch_app_in() {
   local dir=$1
   shift
   (cd "$dir" && exec "$@" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
+}
+
+wait_for_window() {
   for _ in $(seq 400); do
     wid=$(xdotool search --name '^fontpeek$' 2>/dev/null | head -1)
     [ -n "$wid" ] && break
@@ -82,11 +127,17 @@ pixel() {
   import -window "$wid" "$work/shot.png" 2>/dev/null
   convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
-# expect_pixel X Y RGB WHAT: waits up to three seconds (a loaded machine) for the refresh to
+# lit X Y W H: whether any pixel of that rectangle is not black
+lit() {
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$3x$4+$1+$2" -format '%[fx:maxima.r>0||maxima.g>0]' info:
+}
+
+# expect_pixel X Y RGB WHAT: waits up to expect_seconds (a loaded machine) for the refresh to
 # show it
 expect_pixel() {
   local got
-  for _ in $(seq 60); do
+  for _ in $(seq $((expect_seconds * 20))); do
     got=$(pixel "$1" "$2")
     [ "$got" = "$3" ] && return 0
     sleep 0.05
