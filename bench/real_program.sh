@@ -11,12 +11,17 @@
 #   - how far the file list scrolls for a 100 ms click and a 0.5 s hold on its down arrow, read
 #     from the scroll bar's thumb in the window (332 fonts, as a real collection);
 #   - from Escape to the end of the process, started from a terminal and from the installed
-#     desktop entry (gio launch), RUNS times each (default 3).
+#     desktop entry (gio launch), RUNS times each (default 3);
+#   - the window's presentation at its worst: bench/every_row_changes, whose every screen row
+#     changes between any two refreshes, at 640x480 and at 1280x980 (scaled by 2);
+#   - on Wayland, as a client of weston nested in the same Xvfb (kiosk shell, 640x480 output like
+#     the X11 window): memory, the two idle CPU figures and the presentation at its worst, with
+#     weston's own CPU beside them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 idle=${IDLE:-10}
 runs=${RUNS:-3}
-"$root/scripts/ensure-packages.sh" build window
+"$root/scripts/ensure-packages.sh" build window wayland
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 # Everything: the installed desktop entry needs what the install copies (manual pages and all).
 cmake --build "$root/build" >/dev/null
@@ -25,7 +30,7 @@ work=$(mktemp -d)
 # shellcheck source=../tests/xvfb_lib.sh
 source "$root/tests/xvfb_lib.sh" --start-only
 pids=()
-trap 'kill "${pids[@]}" $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${pids[@]}" $weston_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
 
 # The program's working folder: its glyphs and a collection of 332 fonts.
@@ -35,8 +40,8 @@ for i in $(seq -w 1 332); do cp "$root/fonts/cp437-8x16.fnt" "$work/run/fonts/fo
 cmake --install "$root/build" --prefix "$work/prefix" >/dev/null
 
 # cpu_ns PID: CPU time of all its threads so far, in nanoseconds (finer than the clock ticks of
-# /proc/PID/stat, which are 10 ms)
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+# /proc/PID/stat, which are 10 ms); printed whole, as awk would print a large sum as 2.6e+09
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # cpu_percent PID SECONDS: share of one core used over that many seconds
 cpu_percent() {
   local before after
@@ -154,6 +159,55 @@ for r in $(seq "$runs"); do
   desktop_ms+=("$ms") traces+=("$work/trace-d$r.txt:$end")
 done
 
+# Every row changing between refreshes, in a 640x480 window and in one of 1280x980.
+read -r churn _ churn_wid < <(start '^every_row_changes$' /dev/null "$root/build/bench/every_row_changes")
+pids+=("$churn")
+sleep 1
+churn_cpu=$(cpu_percent "$churn" "$idle")
+xdotool windowsize --sync "$churn_wid" 1280 980 2>/dev/null || xdotool windowsize "$churn_wid" 1280 980
+sleep 1
+churn2_cpu=$(cpu_percent "$churn" "$idle")
+kill "$churn"
+
+# Wayland. wid is weston's output window from here on.
+start_weston "$work/xdg" 640 480
+# on_wayland COMMAND...: starts it in the working folder as a client of weston only; sets pid
+on_wayland() {
+  (cd "$work/run" && exec env -u DISPLAY WAYLAND_DISPLAY="$wayland_display" "$@" >/dev/null 2>&1) &
+  pid=$!
+  pids+=("$pid")
+  sleep 3  # its first picture; no X window to wait for
+}
+# cpu_during PID SECONDS COMMAND-PID: the first's CPU share over that many seconds, then the
+# second's over the same seconds (weston's)
+cpu_during() {
+  local before after
+  before=$(cpu_ns "$2")
+  cpu_percent "$1" "$3"
+  after=$(cpu_ns "$2")
+  awk -v d=$((after - before)) -v s="$3" 'BEGIN { printf " %.2f\n", 100 * d / 1e9 / s }'
+}
+on_wayland "$root/build/fontpeek"
+wl=$pid
+xdotool mousemove --window "$wid" 300 300
+sleep 0.5
+read -r wl_cpu weston_cpu < <(cpu_during "$wl" "$weston_pid" "$idle")
+xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
+sleep 1
+read -r wl_dialog_cpu weston_dialog_cpu < <(cpu_during "$wl" "$weston_pid" "$idle")
+read -r wl_peak wl_pss wl_dirty < <(memory "$wl")
+xdotool key Escape key Escape
+for _ in $(seq 100); do kill -0 "$wl" 2>/dev/null || break; sleep 0.05; done
+on_wayland "$root/build/bench/every_row_changes"
+read -r wl_churn_cpu weston_churn_cpu < <(cpu_during "$pid" "$weston_pid" "$idle")
+kill "$pid"
+kill "$weston_pid"
+wait "$weston_pid" 2>/dev/null || true
+start_weston "$work/xdg2" 1280 980
+on_wayland "$root/build/bench/every_row_changes"
+read -r wl_churn2_cpu weston_churn2_cpu < <(cpu_during "$pid" "$weston_pid" "$idle")
+kill "$pid"
+
 # The floor of any loop that sleeps 1 ms a frame.
 "$root/build/bench/sleep_floor" &
 floor=$!
@@ -182,3 +236,15 @@ printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from a terminal" "$(
 printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from the desktop entry" \
   "$(median "${desktop_ms[@]}")" "${desktop_ms[*]}"
 python3 "$root/bench/trace_figures.py" "${traces[@]}"
+echo
+printf '%-44s %14s %16s %14s\n' "" "fontpeek X11" "fontpeek Wayland" "weston"
+printf '%-44s %10s MiB %12s MiB\n' "peak resident memory" "$fp_peak" "$wl_peak"
+printf '%-44s %10s MiB %12s MiB\n' "proportional set size" "$fp_pss" "$wl_pss"
+printf '%-44s %10s MiB %12s MiB\n' "private dirty memory" "$fp_dirty" "$wl_dirty"
+printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, idle on the main screen" "$fp_cpu" "$wl_cpu" "$weston_cpu"
+printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, idle with the dialog open" "$fp_dialog_cpu" "$wl_dialog_cpu" \
+  "$weston_dialog_cpu"
+printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, every row changing, 640x480" "$churn_cpu" "$wl_churn_cpu" \
+  "$weston_churn_cpu"
+printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, every row changing, 1280x980 (scale 2)" "$churn2_cpu" \
+  "$wl_churn2_cpu" "$weston_churn2_cpu"

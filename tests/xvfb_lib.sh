@@ -31,20 +31,20 @@ start_xvfb() {
   return 1
 }
 
-# start_weston DIR: a Wayland compositor whose output is a 1280x980 X window (wid) of the
-# display, with the kiosk shell, which makes each program fill it; DIR (a new, private folder)
-# holds its socket. Exports XDG_RUNTIME_DIR, sets wayland_display (the socket's name) and
+# start_weston DIR [WIDTH HEIGHT]: a Wayland compositor whose output is an X window (wid) of
+# the display, 1280x980 unless given, with the kiosk shell, which makes each program fill it;
+# DIR (a new, private folder) holds its socket. Exports XDG_RUNTIME_DIR, sets wayland_display (the socket's name) and
 # weston_pid. Non-zero, with the cause on stderr, when it does not start.
 weston_pid=
 start_weston() {
   mkdir -m 700 "$1" || return 1
   export XDG_RUNTIME_DIR=$1
   wayland_display=wayland-test
-  weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --width=1280 --height=980 \
+  weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --width="${2:-1280}" --height="${3:-980}" \
     --socket="$wayland_display" --idle-time=0 >"$1/weston.log" 2>&1 &
   weston_pid=$!
   for _ in $(seq 600); do
-    wid=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
+    wid=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1) || true
     [ -n "$wid" ] && [ -S "$1/$wayland_display" ] && break
     wid=
     kill -0 "$weston_pid" 2>/dev/null || break
