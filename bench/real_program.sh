@@ -40,7 +40,7 @@ for i in $(seq -w 1 332); do cp "$root/fonts/cp437-8x16.fnt" "$work/run/fonts/fo
 cmake --install "$root/build" --prefix "$work/prefix" >/dev/null
 
 # cpu_ns PID: CPU time of all its threads so far, in nanoseconds (finer than the clock ticks of
-# /proc/PID/stat, which are 10 ms); printed whole, as awk would print a large sum as 2.6e+09
+# /proc/PID/stat, which are 10 ms); printf, since a plain print turns a sum past 2^31 into 2.6e+09
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # cpu_percent PID SECONDS: share of one core used over that many seconds
 cpu_percent() {
