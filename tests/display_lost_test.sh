@@ -8,13 +8,9 @@ start_xvfb || fail "no X server"
 start_app "$source" "$fontpeek"
 xdotool mousemove --window "$wid" 30 10 click 1  # with the dialog open, for good measure
 sleep 0.3
-kill -9 "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
+kill_server "$xvfb_pid"
 xvfb_pid=
-wait_exit 5
-[ "$status" -eq 1 ] || fail "exit status $status, not 1"
-[ "$(cat "$work/err.txt")" = "fontpeek: lost the connection to the display" ] ||
-  fail "stderr: $(cat "$work/err.txt")"
+expect_display_lost 5 "the X server went away"
 
 # Lost during start-up, within the first ~120 ms, at spread-out moments: still one line of the
 # program's own (Xlib's handler would print two of its own), and status 1.
@@ -23,8 +19,7 @@ for run in $(seq 0 19); do
   (cd "$work" && exec "$fontpeek" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
   sleep "0.$(printf %03d $((run * 6)))"
-  kill -9 "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null
+  kill_server "$xvfb_pid"
   xvfb_pid=
   wait_exit 10
   err=$(cat "$work/err.txt")

@@ -80,11 +80,7 @@ wait_for_picture "SDL_VIDEODRIVER=wayland beside DISPLAY"
 [ -z "$(xdotool search --name '^fontpeek$' 2>/dev/null)" ] || fail "an X window opened"
 move 30 10
 expect_at 2 2 "$cyan" "first entry under the pointer, DISPLAY set"
-kill -9 "$weston_pid"
-wait "$weston_pid" 2>/dev/null
+kill_server "$weston_pid"
 weston_pid=
-wait_exit 20
-[ "$status" -eq 1 ] || fail "exit status $status after the compositor went away, not 1"
-[ "$(cat "$work/err.txt")" = "fontpeek: lost the connection to the display" ] ||
-  fail "stderr after the compositor went away: $(cat "$work/err.txt")"
+expect_display_lost 20 "the compositor went away"
 echo "wayland: highlight, pointer off the picture, dialog, typed preview, Escape, driver choice and lost compositor behave"

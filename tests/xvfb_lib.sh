@@ -122,6 +122,21 @@ wait_exit() {
   app_pid=
 }
 
+# kill_server PID: kills a display server (Xvfb, weston) at once and reaps it.
+kill_server() {
+  kill -9 "$1"
+  wait "$1" 2>/dev/null
+}
+
+# expect_display_lost SECONDS WHAT: the program, its server gone, must end within SECONDS with
+# status 1 and its one line.
+expect_display_lost() {
+  wait_exit "$1"
+  [ "$status" -eq 1 ] || fail "$2: exit status $status, not 1"
+  [ "$(cat "$work/err.txt")" = "fontpeek: lost the connection to the display" ] ||
+    fail "$2: stderr: $(cat "$work/err.txt")"
+}
+
 # pixel X Y: the window's colour there as "r,g,b"
 pixel() {
   import -window "$wid" "$work/shot.png" 2>/dev/null
