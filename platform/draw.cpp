@@ -154,16 +154,19 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
     if (scope.Guarded()) {
       // A frame loop clears the screen's work area in every frame, nearly always over rows that
       // hold just that colour: a row left as it was need not be compared for the refresh.
+      // A row the screen knows to be of that colour since its last fill is not even read.
       const auto width = static_cast<std::size_t>(target.Width());
       for (int y = y0; y <= y1; ++y) {
         std::uint8_t* row = target.Row(y);
-        if (row[0] == colour && std::memcmp(row, row + 1, width - 1) == 0) {
+        if (scope.KnownSolid(y, colour) ||
+            (row[0] == colour && std::memcmp(row, row + 1, width - 1) == 0)) {
           scope.Kept(y, y);
         } else {
           std::memset(row, colour, width);
           scope.Touch(y, y);
         }
       }
+      scope.Solid(y0, y1, colour);
       return;
     }
     // Whole rows lie next to each other: one fill does them all.

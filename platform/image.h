@@ -39,15 +39,27 @@ class Target {
   Target(int width, int height, std::uint8_t* pixels, bool guarded = false)
       : width_(width), height_(height), pixels_(pixels), guarded_(guarded) {}
 
-  // Every primitive brackets its writes with these; rows firstRow..lastRow were touched
-  // (none when firstRow > lastRow), and of them, only rows firstAltered..lastAltered may have
-  // changed. The screen uses them to guard and mark its rows.
+  // Every primitive brackets its writes with these. The screen uses them to guard and mark its
+  // rows.
+  struct WrittenRows {
+    // Rows first..last were touched (none when first > last); of them, only rows
+    // firstAltered..lastAltered may have changed.
+    int first = 1 << 30;
+    int last = -(1 << 30);
+    int firstAltered = 1 << 30;
+    int lastAltered = -(1 << 30);
+    // A fill left rows firstSolid..lastSolid wholly of solidColour.
+    int firstSolid = 1 << 30;
+    int lastSolid = -(1 << 30);
+    Colour solidColour = 0;
+  };
   virtual void BeginWrite() {}
-  virtual void EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) {
-    (void)firstRow;
-    (void)lastRow;
-    (void)firstAltered;
-    (void)lastAltered;
+  virtual void EndWrite(const WrittenRows& rows) { (void)rows; }
+  // Whether row y is known to hold colour in every pixel, so that a fill need not read it.
+  virtual bool KnownSolid(int y, Colour colour) const {
+    (void)y;
+    (void)colour;
+    return false;
   }
 
  private:
@@ -65,7 +77,7 @@ class WriteScope {
     if (target_.guarded_) target_.BeginWrite();
   }
   ~WriteScope() {
-    if (target_.guarded_) target_.EndWrite(firstRow_, lastRow_, firstAltered_, lastAltered_);
+    if (target_.guarded_) target_.EndWrite(rows_);
   }
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
@@ -76,21 +88,25 @@ class WriteScope {
 
   void Touch(int firstRow, int lastRow) {
     Kept(firstRow, lastRow);
-    if (firstRow < firstAltered_) firstAltered_ = firstRow;
-    if (lastRow > lastAltered_) lastAltered_ = lastRow;
+    if (firstRow < rows_.firstAltered) rows_.firstAltered = firstRow;
+    if (lastRow > rows_.lastAltered) rows_.lastAltered = lastRow;
   }
   // Rows written with the pixels they already held.
   void Kept(int firstRow, int lastRow) {
-    if (firstRow < firstRow_) firstRow_ = firstRow;
-    if (lastRow > lastRow_) lastRow_ = lastRow;
+    if (firstRow < rows_.first) rows_.first = firstRow;
+    if (lastRow > rows_.last) rows_.last = lastRow;
   }
+  // For a fill of whole rows on a guarded target: rows firstRow..lastRow now hold colour alone.
+  void Solid(int firstRow, int lastRow, Colour colour) {
+    rows_.firstSolid = firstRow;
+    rows_.lastSolid = lastRow;
+    rows_.solidColour = colour;
+  }
+  bool KnownSolid(int y, Colour colour) const { return target_.KnownSolid(y, colour); }
 
  private:
   Target& target_;
-  int firstRow_ = 1 << 30;
-  int lastRow_ = -(1 << 30);
-  int firstAltered_ = 1 << 30;
-  int lastAltered_ = -(1 << 30);
+  Target::WrittenRows rows_;
 };
 
 // An off-screen picture, all 0 when created; it frees itself.

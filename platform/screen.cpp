@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +37,7 @@ void Screen::Clear() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     pixels.fill(0);
+    solid_.fill(0);
     wake = MarkAllLocked();
   }
   Wake(wake);
@@ -66,7 +68,8 @@ bool Screen::MarkAllLocked() {
 bool Screen::CompareLocked(int first, int last) {
   if (dirty_) return false;
   for (int y = first; y <= last; ++y) {
-    if (std::memcmp(Row(y), taken_.data() + std::ptrdiff_t{y} * kScreenWidth, kScreenWidth) != 0) {
+    if (std::memcmp(std::as_const(*this).Row(y), taken_.data() + std::ptrdiff_t{y} * kScreenWidth,
+                    kScreenWidth) != 0) {
       return BecameDirtyLocked();
     }
   }
@@ -82,11 +85,16 @@ bool Screen::BecameDirtyLocked() {
 
 void Screen::BeginWrite() { mutex_.lock(); }
 
-void Screen::EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) {
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, kScreenHeight - 1);
-  firstAltered = std::max(firstAltered, 0);
-  lastAltered = std::min(lastAltered, kScreenHeight - 1);
+void Screen::EndWrite(const WrittenRows& rows) {
+  const int firstRow = std::max(rows.first, 0);
+  const int lastRow = std::min(rows.last, kScreenHeight - 1);
+  const int firstAltered = std::max(rows.firstAltered, 0);
+  const int lastAltered = std::min(rows.lastAltered, kScreenHeight - 1);
+  for (int y = firstAltered; y <= lastAltered; ++y) solid_[y] = kNotSolid;
+  for (int y = std::max(rows.firstSolid, 0); y <= std::min(rows.lastSolid, kScreenHeight - 1);
+       ++y) {
+    solid_[y] = rows.solidColour;
+  }
   bool wake = false;
   if (lockDepth_ > 0) {
     if (firstAltered <= lastAltered) {

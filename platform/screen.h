@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -27,6 +28,14 @@ struct ScreenPixels {
 class Screen final : private detail::ScreenPixels, public Target {
  public:
   Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data(), true) {}
+
+  // Row y's first pixel. A pointer got for writing is good only until the next drawing call:
+  // the screen then forgets what it knew of every row's pixels (see KnownSolid).
+  std::uint8_t* Row(int y) {
+    solid_.fill(kNotSolid);
+    return Target::Row(y);
+  }
+  const std::uint8_t* Row(int y) const { return Target::Row(y); }
 
   void Lock();
   void Unlock();
@@ -61,8 +70,9 @@ class Screen final : private detail::ScreenPixels, public Target {
     for (int y = 0; y < kScreenHeight; ++y) {
       if (!changed_[y]) continue;
       changed_[y] = false;
-      std::copy_n(Row(y), kScreenWidth, taken_.begin() + std::ptrdiff_t{y} * kScreenWidth);
-      show(y, static_cast<const std::uint8_t*>(Row(y)));
+      const std::uint8_t* row = std::as_const(*this).Row(y);
+      std::copy_n(row, kScreenWidth, taken_.begin() + std::ptrdiff_t{y} * kScreenWidth);
+      show(y, row);
       ++handed;
     }
     return handed;
@@ -70,7 +80,10 @@ class Screen final : private detail::ScreenPixels, public Target {
 
  protected:
   void BeginWrite() override;
-  void EndWrite(int firstRow, int lastRow, int firstAltered, int lastAltered) override;
+  void EndWrite(const WrittenRows& rows) override;
+  // The drawing thread's own knowledge (it alone writes the pixels): true only while no write
+  // since a fill of the whole row with colour can have changed it.
+  bool KnownSolid(int y, Colour colour) const override { return solid_[y] == colour; }
 
  private:
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
@@ -94,6 +107,15 @@ class Screen final : private detail::ScreenPixels, public Target {
   bool armed_ = false;
   std::vector<std::uint8_t> taken_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);
   std::function<void()> wake_;
+  // Per row, the colour a fill left in all of it and nothing has written over since, or
+  // kNotSolid. The main loop clears its work area in every frame: this spares it reading the
+  // rows to see that they are already clear.
+  static constexpr int kNotSolid = -1;
+  std::array<int, kScreenHeight> solid_ = [] {
+    std::array<int, kScreenHeight> rows{};
+    rows.fill(kNotSolid);
+    return rows;
+  }();
 };
 
 // Holds the screen lock for its lifetime.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -275,6 +279,78 @@ TEST(GrabScreen, CopiesOnlyWhenWhollyOnScreen) {
   auto big = CreateImage(600, 400);
   EXPECT_TRUE(GrabScreen(*big, screen, 20, 60));
   EXPECT_EQ(big->At(0, 0), 9);
+}
+
+// The screen remembers which rows a fill left wholly of one colour, so that the next fill of the
+// same colour need not read them. Every other kind of write must make it forget: the fill after
+// it must write the row again, and the display must be handed the filled row.
+TEST(ScreenFill, WritesARowAgainAfterAnyOtherWrite) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::Screen&)> write;  // leaves colour 9 somewhere in row 100
+  };
+  const std::uint8_t solidGlyph[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::string everyGlyph;
+  for (int c = 1; c <= 79; ++c) everyGlyph += static_cast<char>(c);
+  const Case cases[] = {
+      {"pixel", [](auto& s) { DrawPixel(s, 5, 100, 9); }},
+      {"line",
+       [](auto& s) {
+         DrawLine(s, {0, 99}, {30, 101}, 9);
+       }},
+      {"box",
+       [](auto& s) {
+         DrawBox(s, {3, 90}, {8, 100}, 9);
+       }},
+      {"part of the row filled",
+       [](auto& s) {
+         DrawFilledBox(s, {5, 100}, {6, 100}, 9);
+       }},
+      {"whole row filled in another colour",
+       [](auto& s) {
+         DrawFilledBox(s, {0, 100}, {639, 100}, 9);
+       }},
+      {"circle",
+       [](auto& s) {
+         DrawFilledCircle(s, {50, 100}, 3, 9);
+       }},
+      {"glyph", [&](auto& s) { DrawBitmap8(s, 0, 95, solidGlyph, 16, 9); }},
+      {"text", [&](auto& s) { DrawText(s, 0, 92, everyGlyph, 9); }},
+      {"blit", [](auto& s) { Blit(s, 0, 100, *Filled(2, 2, 9)); }},
+      {"written through its row", [](auto& s) { s.Row(100)[7] = 9; }},
+      {"written through another row", [](auto& s) { s.Row(0)[100 * 640 + 7] = 9; }},
+      {"under the lock",
+       [](auto& s) {
+         platform::ScreenLock lock(s);
+         DrawPixel(s, 5, 100, 9);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto screen = std::make_unique<platform::Screen>();
+    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);
+    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);  // now known to be of colour 3
+    c.write(*screen);
+    ASSERT_FALSE(std::all_of(screen->Row(100), screen->Row(100) + 640, [](int p) {
+      return p == 3;
+    })) << c.name;
+    screen->TakeChangedRows([](int, const std::uint8_t*) {});
+    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);
+    const std::uint8_t* pixels = std::as_const(*screen).Row(20);
+    EXPECT_TRUE(std::all_of(pixels, pixels + 640 * 460, [](int p) { return p == 3; })) << c.name;
+    int shown = -1;
+    screen->TakeChangedRows([&](int y, const std::uint8_t* row) {
+      if (y == 100) shown = std::all_of(row, row + 640, [](int p) { return p == 3; }) ? 3 : 0;
+    });
+    EXPECT_EQ(shown, 3) << c.name;
+  }
+  // Cleared, the screen is known to be of colour 0 and a fill of another colour still writes.
+  auto screen = std::make_unique<platform::Screen>();
+  DrawFilledBox(*screen, {0, 0}, {639, 479}, 3);
+  screen->Clear();
+  EXPECT_EQ(screen->At(0, 100), 0);
+  DrawFilledBox(*screen, {0, 0}, {639, 479}, 3);
+  EXPECT_EQ(screen->At(639, 479), 3);
 }
 
 }  // namespace
