@@ -29,8 +29,8 @@ class Screen final : private detail::ScreenPixels, public Target {
  public:
   Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data(), true) {}
 
-  // Row y's first pixel. A pointer got for writing is good only until the next drawing call:
-  // the screen then forgets what it knew of every row's pixels (see KnownSolid).
+  // Row y's first pixel. Taking it for writing makes the screen forget which rows it knew to be
+  // of one colour (see KnownSolid), so write through it only before the next drawing call.
   std::uint8_t* Row(int y) {
     solid_.fill(kNotSolid);
     return Target::Row(y);
