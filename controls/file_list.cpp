@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 
 #include "controls/controls.h"
 
@@ -11,12 +10,10 @@ std::string FileList(platform::Target& target, int x, int y, int w, int h, int o
   const int rows = std::max(0, std::min(static_cast<int>(h / 16.0), count));
   // Without an image of its own the list still scrolls; the bar then only hit-tests. Its origin
   // is the list's screen position, held inside int where the sum would leave it.
-  auto within = [](std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-  };
-  const int step = ScrollBar(image.get(), within(std::int64_t{w} - 20), 0, 20, h,
-                             within(std::int64_t{originX} + x), within(std::int64_t{originY} + y),
-                             rows, count, firstIndex);
+  const int step =
+      ScrollBar(image.get(), platform::HeldInInt(std::int64_t{w} - 20), 0, 20, h,
+                platform::HeldInInt(std::int64_t{originX} + x),
+                platform::HeldInInt(std::int64_t{originY} + y), rows, count, firstIndex);
   // Summed wide: a caller's index at the very end of int must not overflow.
   std::int64_t moved = std::int64_t{firstIndex} + step;
   if (moved < 0) moved = 0;

@@ -14,9 +14,6 @@ int RoundedShare(std::int64_t numerator, int totalCount) {
   return static_cast<int>(std::clamp(share, double{INT_MIN}, double{INT_MAX}));
 }
 
-// A drawing coordinate summed wide, held inside int: far off the image either way.
-int Row(std::int64_t y) { return static_cast<int>(std::clamp<std::int64_t>(y, INT_MIN, INT_MAX)); }
-
 }  // namespace
 
 int ScrollBar(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
@@ -68,8 +65,10 @@ int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX,
     if (hasThumb) {
       const std::int64_t thumbTop = std::int64_t{20} + offset;
       const std::int64_t thumbEnd = thumbTop + length;
-      platform::DrawFilledBox(bar, {1, Row(thumbTop)}, {18, Row(thumbEnd - 1)}, thumbFill);
-      platform::DrawBox(bar, {3, Row(thumbTop + 2)}, {16, Row(thumbEnd - 3)}, thumbOutline);
+      platform::DrawFilledBox(bar, {1, HeldInInt(thumbTop)}, {18, HeldInInt(thumbEnd - 1)},
+                              thumbFill);
+      platform::DrawBox(bar, {3, HeldInInt(thumbTop + 2)}, {16, HeldInInt(thumbEnd - 3)},
+                        thumbOutline);
     }
     platform::DrawBox(bar, {1, h - 20}, {18, h - 2}, downBox);
     platform::DrawLine(bar, {4, h - 15}, {9, h - 5}, downChevron);

@@ -10,10 +10,7 @@ namespace {
 
 #include "platform/builtin_font.inc"
 
-int SaturatedSum(int a, int b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-}
+int SaturatedSum(int a, int b) { return HeldInInt(std::int64_t{a} + b); }
 
 // Wide enough for the product of two differences of ints, doubled.
 __extension__ using Wide = __int128;

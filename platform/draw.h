@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -8,6 +10,12 @@
 #include "platform/screen.h"
 
 namespace platform {
+
+// A coordinate worked out wide, held inside int: one that would leave int stays far off any
+// target, on the side it was headed.
+constexpr int HeldInInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // How a primitive reads its second corner.
 enum class Corner { kAbsolute, kRelative };
