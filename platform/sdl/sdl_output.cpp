@@ -27,7 +27,11 @@ class SurfaceOutput final : public WindowOutput {
     if (surface_ == nullptr) return false;
     const auto colours = MapPalette(surface_->format);
     const bool mustLock = SDL_MUSTLOCK(surface_);
-    if (mustLock && SDL_LockSurface(surface_) != 0) return true;
+    if (mustLock && SDL_LockSurface(surface_) != 0) {
+      // The presenter must not keep the old surface's pixels: nothing is shown until the next.
+      surface_ = nullptr;
+      return true;
+    }
     presenter_.Reset(WindowPixels{surface_->pixels, surface_->w, surface_->h, surface_->pitch,
                                   surface_->format->BytesPerPixel},
                      colours);
