@@ -283,6 +283,14 @@ TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
       {"PSF2 header size 0", psf2With(0, 0), "damaged PSF2 header"},
       {"PSF2 header size 4", psf2With(4, 0), "damaged PSF2 header"},
       {"PSF2 header size past the end", psf2With(0x7FFFFFFF, 0), "truncated glyph data"},
+      {"PSF2 more glyphs than Unicode has characters",
+       [] {
+         std::vector<std::uint8_t> d(32 + 0x110001, 0);
+         const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 0x110001, 1, 1, 8};
+         std::memcpy(d.data(), header, sizeof header);
+         return d;
+       }(),
+       "1114113 glyphs: more than Unicode has characters"},
       {"PSF2 Unicode beyond U+10FFFF", psf2With(32, 1, {0xF4, 0x90, 0x80, 0x80, 0xFF}),
        "damaged Unicode table"},
       {"gzip with bytes after it", Cat(Gzip(Raw(16)), {0, 0, 0}), "3 bytes after the gzip data"},

@@ -176,11 +176,16 @@ ReadResult ReadPsf2(const std::vector<std::uint8_t>& d) {
   if (const std::string error = SizeError(width, height); !error.empty()) return Refuse(error);
   // Rows of up to 8 pixels take one byte each.
   if (glyphSize != height) return Refuse("damaged PSF2 header (glyph size)");
+  // More glyphs than Unicode has characters cannot all be named, and would each cost a vector.
+  const std::uint32_t count = Le32(d, 16);
+  if (count > 0x110000) {
+    return Refuse(std::to_string(count) + " glyphs: more than Unicode has characters");
+  }
   SourceFont font;
   font.form = "PSF2";
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
-  return ReadPsfBody(d, std::move(font), headerSize, Le32(d, 16), (Le32(d, 12) & 1) != 0, false);
+  return ReadPsfBody(d, std::move(font), headerSize, count, (Le32(d, 12) & 1) != 0, false);
 }
 
 std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8_t>& bytes,
