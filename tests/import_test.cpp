@@ -314,10 +314,9 @@ TEST(ImportReaders, TakeWhatTheyCanVouchFor) {
     std::size_t glyph;  // a glyph to look at ...
     int row0;           // ... and its top row as read (bit 0 the leftmost pixel)
   };
-  auto startingWith = [&](std::uint8_t a, std::uint8_t b) {
+  auto startingWith = [&](const std::string& start) {
     auto d = raw;
-    d[0] = a;
-    d[1] = b;
+    std::copy(start.begin(), start.end(), d.begin());
     return d;
   };
   std::vector<std::uint8_t> psf2Long(40 + 256 * 16, 0);
@@ -328,13 +327,20 @@ TEST(ImportReaders, TakeWhatTheyCanVouchFor) {
   const std::vector<std::uint8_t> half2(raw.begin() + 1000, raw.end());
   const Case cases[] = {
       {"gzip of two members", Cat(Gzip(half1), Gzip(half2)), "raw", 200, Reverse(200)},
-      {"raw table starting like gzip", startingWith(0x1F, 0x8B), "raw", 0, Reverse(0x1F)},
-      {"raw table starting like PSF1", startingWith(0x36, 0x04), "raw", 0, Reverse(0x36)},
+      {"raw table starting like gzip", startingWith("\x1F\x8B"), "raw", 0, Reverse(0x1F)},
+      {"raw table starting like PSF1", startingWith("\x36\x04"), "raw", 0, Reverse(0x36)},
+      {"raw table starting like a CPI",
+       startingWith("\xFF"
+                    "FONT   "),
+       "raw", 0, Reverse(0xFF)},
       {"PSF2 with a longer header", psf2Long, "PSF2", 3, 0x01},
       {"gzipped PSF2", Gzip(psf2Long), "PSF2", 3, 0x01},
   };
   for (const auto& c : cases) {
-    const auto read = ReadFont(c.bytes);
+    // As the tool reads its inputs: containers first.
+    const auto input = fontimport::ReadInput(c.bytes);
+    ASSERT_EQ(input.fonts.size(), 1u) << c.name << ": " << input.error;
+    const auto& read = input.fonts[0].read;
     ASSERT_TRUE(read.font) << c.name << ": " << read.error;
     EXPECT_EQ(read.font->form, c.form) << c.name;
     EXPECT_EQ(glyphRow(read, c.glyph), c.row0) << c.name;

@@ -15,7 +15,6 @@ constexpr std::uint64_t kFontHeaderSize = 6;    // height, width, two aspect byt
 constexpr std::uint32_t kMaxEntries = 256;
 
 using detail::Refuse;
-using detail::Reverse;
 
 // One screen font at `at`; `size` is set to the bytes it takes, header included, or to 0 when
 // it does not fit the bytes.
@@ -37,14 +36,7 @@ ReadResult ReadScreenFont(ByteReader& in, const std::vector<std::uint8_t>& d, st
   font.form = form;
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
-  const std::uint8_t keep = static_cast<std::uint8_t>((1u << width) - 1);
-  for (std::uint64_t g = 0; g < count; ++g) {
-    std::vector<std::uint8_t> rows(height);
-    for (std::uint64_t r = 0; r < height; ++r) {
-      rows[r] = Reverse(d[at + kFontHeaderSize + g * height + r]) & keep;
-    }
-    font.glyphs.push_back(std::move(rows));
-  }
+  font.glyphs = detail::PcGlyphs(d, at + kFontHeaderSize, count, font.height, font.width);
   return {std::move(font), {}};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/import/font_import.h"
 
@@ -17,6 +18,12 @@ inline std::uint8_t Reverse(std::uint8_t b) {
   for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
   return r;
 }
+
+// count glyphs of height rows from d[offset], a byte a row, each row reversed; pixels right of
+// width (the padding of a narrow font's rows) are left out.
+std::vector<std::vector<std::uint8_t>> PcGlyphs(const std::vector<std::uint8_t>& d,
+                                                std::size_t offset, std::size_t count, int height,
+                                                int width = 8);
 
 // Why glyphs of width x height do not fit a cell of the font file format; "" when they do
 // (1-8 columns, 1-16 rows).

@@ -19,10 +19,24 @@
 #include "tools/import/reader_support.h"
 
 namespace fontimport {
+
+std::vector<std::vector<std::uint8_t>> detail::PcGlyphs(const std::vector<std::uint8_t>& d,
+                                                        std::size_t offset, std::size_t count,
+                                                        int height, int width) {
+  const auto keep = static_cast<std::uint8_t>((1u << width) - 1);
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  for (std::size_t g = 0; g < count; ++g) {
+    std::vector<std::uint8_t> rows;
+    for (int r = 0; r < height; ++r) rows.push_back(Reverse(d[offset + g * height + r]) & keep);
+    glyphs.push_back(std::move(rows));
+  }
+  return glyphs;
+}
+
 namespace {
 
+using detail::PcGlyphs;
 using detail::Refuse;
-using detail::Reverse;
 using detail::SizeError;
 
 // A raw table is 256 glyphs of 1 to 16 rows, one byte a row.
@@ -36,21 +50,6 @@ bool IsGzip(const std::vector<std::uint8_t>& d, std::size_t at = 0) {
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
-}
-
-// count glyphs of height rows from d[offset], each row reversed; pixels right of width (the
-// padding of a narrow font's rows) are left out.
-std::vector<std::vector<std::uint8_t>> PcGlyphs(const std::vector<std::uint8_t>& d,
-                                                std::size_t offset, std::size_t count, int height,
-                                                int width = 8) {
-  const auto keep = static_cast<std::uint8_t>((1u << width) - 1);
-  std::vector<std::vector<std::uint8_t>> glyphs;
-  for (std::size_t g = 0; g < count; ++g) {
-    std::vector<std::uint8_t> rows;
-    for (int r = 0; r < height; ++r) rows.push_back(Reverse(d[offset + g * height + r]) & keep);
-    glyphs.push_back(std::move(rows));
-  }
-  return glyphs;
 }
 
 // The glyphs and, when the font has one, the Unicode table that follows them at d[offset].
@@ -237,13 +236,26 @@ std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8
   return out;
 }
 
+namespace {
+
+// The font of d, whose decompressed bytes are plain (or why not, in error): a gzip file whose
+// contents are no font is still a raw table when its own size is one.
+ReadResult ReadDecompressed(const std::vector<std::uint8_t>& d,
+                            const std::optional<std::vector<std::uint8_t>>& plain,
+                            const std::string& error) {
+  if (!IsGzip(d)) return ReadPlain(d);
+  ReadResult read = plain ? ReadPlain(*plain) : Refuse(error);
+  if (!read.font && IsRawSize(d.size())) return ReadRaw(d);
+  return read;
+}
+
+}  // namespace
+
 ReadResult ReadFont(const std::vector<std::uint8_t>& d) {
   if (!IsGzip(d)) return ReadPlain(d);
   std::string error;
   const auto plain = Decompress(d, error);
-  ReadResult read = plain ? ReadPlain(*plain) : Refuse(error);
-  if (!read.font && IsRawSize(d.size())) return ReadRaw(d);
-  return read;
+  return ReadDecompressed(d, plain, error);
 }
 
 namespace {
@@ -291,7 +303,11 @@ InputRead ReadInput(const std::vector<std::uint8_t>& bytes) {
   } else if (plain && IsKbdCp(*plain)) {
     container = ReadKbdCp(*plain);
   } else {
-    return {{{std::nullopt, ReadFont(bytes)}}, {}};
+    return {{{std::nullopt, ReadDecompressed(bytes, plain, error)}}, {}};
+  }
+  // Bytes of a raw table's size are one, whatever they begin with.
+  if (!container.error.empty() && IsRawSize(bytes.size())) {
+    return {{{std::nullopt, ReadRaw(bytes)}}, {}};
   }
   InputRead out{{}, container.error};
   for (auto& contained : container.fonts) {
