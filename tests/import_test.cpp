@@ -636,6 +636,14 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 1);
   EXPECT_NE(text.find("bad\\x1b[2J\\x07name.F16"), std::string::npos) << text;  // refused
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
+
+  // A folder shown escaped still leaves the summary's reason without it.
+  const std::string out = dir_ / "o\x07 ut";
+  fs::create_directory(out);
+  EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 0) << text;
+  EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 1);
+  EXPECT_NE(text.find("summary: 0 written, 1 refused: 1 the file exists"), std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -96,9 +96,10 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
       reason = "glyphs " + reason.substr(colon + 2);
     }
   }
-  if (reason.rfind(Printable(dir) + "/", 0) == 0) {
-    const auto space = reason.find(' ', dir.size() + 1);
-    const auto colon = reason.find(": ", dir.size() + 1);
+  // Reasons name the folder as it is shown, escaped.
+  if (const std::string shown = Printable(dir) + "/"; reason.rfind(shown, 0) == 0) {
+    const auto space = reason.find(' ', shown.size());
+    const auto colon = reason.find(": ", shown.size());
     reason = reason.substr(std::min(space, colon) == colon ? colon + 2 : space + 1);
   }
   if (reason.rfind("exists ", 0) == 0) reason = "the file " + reason;
