@@ -638,7 +638,7 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
 
   // A folder shown escaped still leaves the summary's reason without it.
-  const std::string out = dir_ / "o\x07 ut";
+  const std::string out = dir_ / "o\x07\x07 ut";
   fs::create_directory(out);
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 0) << text;
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 1);
