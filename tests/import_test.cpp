@@ -555,6 +555,22 @@ TEST_F(ImportCommand, HostileBdfFontsAreRefusedAlsoAsFills) {
   }
 }
 
+// A container serves as a fill like any input: its fonts of the input's cell height.
+TEST_F(ImportCommand, FillsAreReadAsInputsAreContainersToo) {
+  const std::string cp = std::string(kConsoleFonts) + "/737.cp";
+  if (!fs::exists(cp)) GTEST_SKIP() << "kbd is not installed";
+  const auto bdf = Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n");
+  std::string head(bdf.begin(), bdf.end());
+  head.replace(head.find("8 8 0 0"), 7, "8 16 0 0");
+  dir_.Write("one.bdf", Bytes(head));
+  const std::string args = "--force --codepage 437 " + dir_ / "one.bdf" + " -o " + dir_ / "out";
+  std::string alone, filled;
+  ASSERT_EQ(Run(args, &alone), 0) << alone;
+  EXPECT_NE(alone.find(", 249 codes without a glyph"), std::string::npos) << alone;
+  ASSERT_EQ(Run("--fill " + cp + " " + args, &filled), 0) << filled;
+  EXPECT_NE(filled.find(", 50 codes without a glyph"), std::string::npos) << filled;
+}
+
 TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {
   dir_.Write("dup.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nSTARTCHAR b\n"
                             "ENCODING 65\nBBX 8 1 0 0\nBITMAP\n0F\n"));

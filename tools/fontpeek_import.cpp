@@ -279,14 +279,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontpeek-import: %s is not a folder\n", Printable(run.dir).c_str());
     return 1;
   }
+  // Fills are read as inputs are; each font of a container serves inputs of its cell height.
   for (const auto& path : fillPaths) {
-    auto read = fontimport::ReadFontFile(path);
-    if (!read.font) {
+    auto read = fontimport::ReadInputFile(path);
+    for (auto& font : read.fonts) {
+      if (!font.read.font && read.error.empty()) read.error = font.read.error;
+    }
+    if (!read.error.empty()) {
       std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
                    Printable(read.error).c_str());
       return 1;
     }
-    run.fills.push_back(std::move(*read.font));
+    for (auto& font : read.fonts) run.fills.push_back(std::move(*font.read.font));
   }
 
   const auto expanded = fontimport::ExpandInputs(inputs);
