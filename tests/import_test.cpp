@@ -415,21 +415,41 @@ TEST(ImportNames, NamesKeepWhatTellsInputsApart) {
     const char* name;
     std::vector<std::string> inputs;
     std::vector<std::string> bases;
+    std::vector<std::vector<fontimport::OutputFacts>> outputs;  // none: one kept in order
   };
+  fontimport::OutputFacts mapped850, ega16, ega14;
+  mapped850.mappedPage = "850";
+  ega16.containerPage = ega14.containerPage = 437;
+  ega16.height = 16;
+  ega14.height = 14;
   const Case cases[] = {
       {"compression and format endings go",
        {"/x/Uni2-VGA16.psf.gz", "a.BDF", "b.pcf.gz", "c.cp"},
-       {"Uni2-VGA16", "a", "b", "c"}},
+       {"Uni2-VGA16", "a", "b", "c"},
+       {}},
       {"other endings stay",
        {"EGA.F14", "EGA.F16", "iso01.f08.psf.gz", "plain"},
-       {"EGA.F14", "EGA.F16", "iso01.f08", "plain"}},
-      {"only one format ending goes", {"x.psf.bdf"}, {"x.psf"}},
+       {"EGA.F14", "EGA.F16", "iso01.f08", "plain"},
+       {}},
+      {"only one format ending goes", {"x.psf.bdf"}, {"x.psf"}, {}},
       {"inputs that would meet keep their file names",
        {"a.psf", "a.psf.gz", "a.psf.bdf", "b.bdf"},
-       {"a.psf", "a.psf.gz", "a.psf.bdf", "b"}},
-      {"identical file names still meet", {"d1/x.psf", "d2/x.psf"}, {"x", "x"}},
+       {"a.psf", "a.psf.gz", "a.psf.bdf", "b"},
+       {}},
+      {"identical file names still meet", {"d1/x.psf", "d2/x.psf"}, {"x", "x"}, {}},
+      {"a mapped page's suffix meets a file name",
+       {"Lat2.psf", "Lat2-850", "other.psf"},
+       {"Lat2.psf", "Lat2-850", "other"},
+       {{mapped850}, {{}}, {mapped850}}},
+      {"a container's suffix meets a file name",
+       {"EGA.cpi", "EGA-437-8x16"},
+       {"EGA.cpi", "EGA-437-8x16"},
+       {{ega16, ega14}, {{}}}},
+      {"unreadable inputs give no names", {"x.psf", "x.bdf"}, {"x", "x"}, {{}, {}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(fontimport::OutputBases(c.inputs), c.bases) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(fontimport::OutputBases(c.inputs, c.outputs), c.bases) << c.name;
+  }
 
   fontimport::OutputFacts container;
   container.containerPage = 437;
@@ -569,6 +589,20 @@ TEST_F(ImportCommand, FillsAreReadAsInputsAreContainersToo) {
   EXPECT_NE(alone.find(", 249 codes without a glyph"), std::string::npos) << alone;
   ASSERT_EQ(Run("--fill " + cp + " " + args, &filled), 0) << filled;
   EXPECT_NE(filled.find(", 50 codes without a glyph"), std::string::npos) << filled;
+}
+
+// Output names are worked out whole before any is written: a mapped page's suffix that meets
+// another input's file name makes the mapped input keep its file name.
+TEST_F(ImportCommand, OnlyIdenticalFileNamesCollide) {
+  dir_.Write("Lat2.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n"));
+  fs::copy_file(dir_ / "EGA.F16", dir_ / "Lat2-850");
+  std::string text;
+  EXPECT_EQ(
+      Run("--codepage 850 " + dir_ / "Lat2.bdf" + " " + dir_ / "Lat2-850" + " -o " + dir_ / "out",
+          &text),
+      0)
+      << text;
+  EXPECT_EQ(Listed(), (std::set<std::string>{"Lat2.bdf-850.fnt", "Lat2-850.fnt"})) << text;
 }
 
 TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {

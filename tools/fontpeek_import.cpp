@@ -145,6 +145,29 @@ std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font
   return plans;
 }
 
+// What names an output of a font read (in.read.font) made by plan.
+fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& plan) {
+  fontimport::OutputFacts facts;
+  facts.containerPage = in.containerPage;
+  facts.width = in.read.font->width;
+  facts.height = in.read.font->readHeight;
+  if (plan.page) facts.mappedPage = std::string(platform::NameOfCodePage(*plan.page));
+  if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
+  return facts;
+}
+
+// What names each output the fonts of an input would give.
+std::vector<fontimport::OutputFacts> OutputsOf(const Run& run, const fontimport::InputRead& read) {
+  std::vector<fontimport::OutputFacts> outputs;
+  for (const auto& in : read.fonts) {
+    if (!in.read.font) continue;
+    for (const Plan& plan : PlanOutputs(run, *in.read.font, in.containerPage)) {
+      outputs.push_back(FactsOf(in, plan));
+    }
+  }
+  return outputs;
+}
+
 void ImportFont(Run& run, const std::string& input, const std::string& base,
                 const fontimport::InputFont& in, std::size_t outputsOfInput) {
   const std::string what =
@@ -164,13 +187,8 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     if (plan.keptInOrder) source.glyphOf.clear();
     const auto converted =
         fontimport::Convert(source, plan.page.value_or(platform::CodePage::k437), run.fills);
-    fontimport::OutputFacts facts;
-    facts.containerPage = in.containerPage;
-    facts.width = font.width;
-    facts.height = font.readHeight;
-    if (plan.page) facts.mappedPage = std::string(platform::NameOfCodePage(*plan.page));
-    if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
-    const std::string outName = run.name.empty() ? fontimport::OutputName(base, facts) : run.name;
+    const std::string outName =
+        run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
     if (!fontimport::IsSafeName(outName)) {
       run.Refuse(what, "the name \"" + outName + "\" would leave " + run.dir);
       continue;
@@ -297,7 +315,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (const auto& input : expanded) paths.push_back(input.path);
   if (!run.name.empty() && paths.size() != 1) return Usage("--name goes with a single input");
-  const auto bases = fontimport::OutputBases(paths);
+  // The names depend on what the inputs hold, so all are named before any is written; each is
+  // read again to be written rather than all kept in memory at once.
+  std::vector<std::vector<fontimport::OutputFacts>> outputs(paths.size());
+  for (std::size_t i = 0; i < paths.size() && run.name.empty(); ++i) {
+    if (expanded[i].error.empty()) outputs[i] = OutputsOf(run, fontimport::ReadInputFile(paths[i]));
+  }
+  const auto bases = fontimport::OutputBases(paths, outputs);
   for (std::size_t i = 0; i < expanded.size(); ++i) {
     if (!expanded[i].error.empty()) {
       run.Refuse(expanded[i].path, expanded[i].error);

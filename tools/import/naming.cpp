@@ -1,6 +1,8 @@
 #include "tools/import/naming.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace fontimport {
 namespace {
@@ -33,24 +35,39 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::string> OutputBases(const std::vector<std::string>& inputPaths) {
+std::vector<std::string> OutputBases(const std::vector<std::string>& inputPaths,
+                                     const std::vector<std::vector<OutputFacts>>& outputsOf) {
   std::vector<std::string> files, bases;
   for (const auto& path : inputPaths) {
     files.push_back(FileNameOf(path));
     bases.push_back(Base(files.back()));
   }
-  // Inputs of different file names that meet in one base take their whole file names; that
-  // can meet another's base in turn ("a.psf" and "a.psf.bdf"), so until none meet.
+  const std::vector<OutputFacts> keptInOrder(1);
+  auto namesOf = [&](std::size_t i) {
+    std::vector<std::string> names;
+    for (const auto& facts : i < outputsOf.size() ? outputsOf[i] : keptInOrder) {
+      names.push_back(OutputName(bases[i], facts));
+    }
+    return names;
+  };
+  // Inputs of different file names whose outputs meet take their whole file names; that can
+  // meet another's name in turn ("a.psf" and "a.psf.bdf"), so until none meet. Each input
+  // changes at most once.
   for (bool changed = true; changed;) {
     changed = false;
-    std::map<std::string, std::string> fileOfBase;  // a base -> the first file name given it
-    std::map<std::string, bool> shared;
+    std::map<std::string, std::string> fileOfName;  // an output name -> the first file giving it
+    std::set<std::string> shared;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const auto [at, added] = fileOfBase.emplace(bases[i], files[i]);
-      if (!added && at->second != files[i]) shared[bases[i]] = true;
+      for (const auto& name : namesOf(i)) {
+        const auto [at, added] = fileOfName.emplace(name, files[i]);
+        if (!added && at->second != files[i]) shared.insert(name);
+      }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (shared.count(bases[i]) && bases[i] != files[i]) {
+      if (bases[i] == files[i]) continue;
+      const auto names = namesOf(i);
+      if (std::any_of(names.begin(), names.end(),
+                      [&](const std::string& name) { return shared.count(name) != 0; })) {
         bases[i] = files[i];
         changed = true;
       }
