@@ -26,26 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output->append(chunk, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Bytes ReadGz(const std::string& path) {
-  Bytes out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  std::uint8_t chunk[65536];
-  int got;
-  while ((got = gzread(f, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
-  gzclose(f);
-  return out;
-}
+using testing_support::ReadGzip;
+using testing_support::RunCommand;
 
 std::uint8_t Reverse(std::uint8_t b) {
   std::uint8_t r = 0;
@@ -181,7 +163,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   }
   testing_support::TempDir out;
   std::string output;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1", &output);
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1", output);
   ExpectNoNameLost(output);
   const auto written = Written(output, out.Path());
 
@@ -208,7 +190,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       }
       continue;
     }
-    const auto psf = ReadPsf(ReadGz(entry.path().string()));
+    const auto psf = ReadPsf(ReadGzip(entry.path().string()));
     if (!psf) continue;
     const bool fits = psf->width >= 1 && psf->width <= 8 && psf->height >= 1 && psf->height <= 16 &&
                       (psf->count == 256 || psf->count == 512 || psf->hasTable);
@@ -281,7 +263,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     ++pcfs;
     const std::string bdf = bdfDir + "/" + Base(file) + ".bdf";
     std::string ignored;
-    ASSERT_EQ(RunCommand("pcf2bdf -o " + bdf + " " + entry.path().string() + " 2>&1", &ignored), 0)
+    ASSERT_EQ(RunCommand("pcf2bdf -o " + bdf + " " + entry.path().string() + " 2>&1", ignored), 0)
         << file;
     // Fits when the BDF's cell does: at most 8 wide and 16 high.
     std::ifstream in(bdf);
@@ -295,8 +277,8 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     }
   }
   std::string pcfOutput, bdfOutput;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1", &pcfOutput);
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", &bdfOutput);
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1", pcfOutput);
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", bdfOutput);
   ExpectNoNameLost(pcfOutput);
   const auto pcfWritten = Written(pcfOutput, fromPcf);
   const auto bdfWritten = Written(bdfOutput, fromBdf);

@@ -249,12 +249,7 @@ class ImportRun : public ::testing::Test {
  protected:
   // Runs the tool; returns its exit status and puts what it printed in output.
   int Run(const std::string& args, std::string& output) {
-    output.clear();
-    FILE* pipe = ::popen((std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1", output);
   }
   void Write(const std::string& name, const Bytes& bytes) {
     fs::create_directories(fs::path(dir_.Path() + "/" + name).parent_path());

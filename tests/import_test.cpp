@@ -38,13 +38,7 @@ struct Psf1 {
 
 Psf1 LoadPsf1(const std::string& path) {
   Psf1 font;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (f == nullptr) return font;
-  std::uint8_t chunk[4096];
-  int got;
-  while ((got = gzread(f, chunk, sizeof chunk)) > 0)
-    font.bytes.insert(font.bytes.end(), chunk, chunk + got);
-  gzclose(f);
+  font.bytes = testing_support::ReadGzip(path);
   const auto& d = font.bytes;
   if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) return font;
   const std::size_t count = (d[2] & 1) ? 512 : 256;
@@ -482,13 +476,10 @@ class ImportCommand : public ::testing::Test {
   // Runs the tool with args after a shell prelude ("umask 027;").
   int Run(const std::string& args, std::string* output = nullptr, const std::string& prelude = "") {
     const std::string command = prelude + std::string(FONTPEEK_IMPORT) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = ::pclose(pipe);
+    const int status = testing_support::RunCommand(command, out);
     if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
   }
   // The names in out/, dot-files included.
   std::set<std::string> Listed() const {

@@ -137,3 +137,39 @@ inline std::vector<std::uint8_t> CornerFont(int height) {
 }
 
 }  // namespace testing_support
+
+// Running a command and reading a gzipped file, for the tests of the import tool.
+
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace testing_support {
+
+// Runs command in the shell; what it prints on stdout goes to output. Gives its exit status,
+// or 128 plus the signal that ended it.
+inline int RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The bytes of a file, gunzipped where it is gzipped; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadGzip(const std::string& path) {
+  std::vector<std::uint8_t> out;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (f == nullptr) return out;
+  std::uint8_t chunk[65536];
+  int got;
+  while ((got = gzread(f, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
+  gzclose(f);
+  return out;
+}
+
+}  // namespace testing_support
