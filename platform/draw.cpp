@@ -29,7 +29,7 @@ void HorizontalRun(Target& target, WriteScope& scope, std::int64_t x0, std::int6
   x0 = std::max<std::int64_t>(x0, 0);
   x1 = std::min<std::int64_t>(x1, target.Width() - 1);
   if (x0 > x1) return;
-  std::memset(target.Row(static_cast<int>(y)) + x0, colour, static_cast<std::size_t>(x1 - x0 + 1));
+  std::memset(scope.Row(static_cast<int>(y)) + x0, colour, static_cast<std::size_t>(x1 - x0 + 1));
   scope.Touch(static_cast<int>(y), static_cast<int>(y));
 }
 
@@ -40,7 +40,7 @@ void VerticalRun(Target& target, WriteScope& scope, std::int64_t x, std::int64_t
   y0 = std::max<std::int64_t>(y0, 0);
   y1 = std::min<std::int64_t>(y1, target.Height() - 1);
   if (y0 > y1) return;
-  for (auto y = y0; y <= y1; ++y) target.Row(static_cast<int>(y))[x] = colour;
+  for (auto y = y0; y <= y1; ++y) scope.Row(static_cast<int>(y))[x] = colour;
   scope.Touch(static_cast<int>(y0), static_cast<int>(y1));
 }
 
@@ -128,7 +128,7 @@ void DrawLine(Target& target, Point a, Point b, Colour colour, Corner corner) {
     if (minor < 0 || minor > minorLimit) continue;
     const int x = static_cast<int>(xMajor ? major : minor);
     const int y = static_cast<int>(xMajor ? minor : major);
-    target.Row(y)[x] = colour;
+    scope.Row(y)[x] = colour;
     scope.Touch(y, y);
   }
 }
@@ -154,7 +154,7 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
       // A row the screen knows to be of that colour since its last fill is not even read.
       const auto width = static_cast<std::size_t>(target.Width());
       for (int y = y0; y <= y1; ++y) {
-        std::uint8_t* row = target.Row(y);
+        std::uint8_t* row = scope.Row(y);
         if (scope.KnownSolid(y, colour) ||
             (row[0] == colour && std::memcmp(row, row + 1, width - 1) == 0)) {
           scope.Kept(y, y);
@@ -167,7 +167,7 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
       return;
     }
     // Whole rows lie next to each other: one fill does them all.
-    std::memset(target.Row(y0), colour, static_cast<std::size_t>(y1 - y0 + 1) * target.Width());
+    std::memset(scope.Row(y0), colour, static_cast<std::size_t>(y1 - y0 + 1) * target.Width());
     scope.Touch(y0, y1);
     return;
   }
@@ -177,7 +177,7 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
 void DrawPixel(Target& target, int x, int y, Colour colour) {
   if (!target.Contains(x, y)) return;
   WriteScope scope(target);
-  target.Row(y)[x] = colour;
+  scope.Row(y)[x] = colour;
   scope.Touch(y, y);
 }
 
@@ -202,8 +202,8 @@ void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
 namespace {
 
 // Paints glyph rows rowFrom..rowTo (already clipped vertically) of the cell at cellX, y.
-void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int rowFrom, int rowTo,
-               Colour colour) {
+void PaintCell(Target& target, WriteScope& scope, int cellX, int y, const std::uint8_t* rows,
+               int rowFrom, int rowTo, Colour colour) {
   const int width = target.Width();
   if (cellX <= -8 || cellX >= width) return;
   std::uint64_t paint;
@@ -212,7 +212,7 @@ void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int r
     for (int r = rowFrom; r <= rowTo; ++r) {
       const std::uint64_t mask = kExpand.masks[rows[r]];
       if (mask == 0) continue;
-      std::uint8_t* dst = target.Row(y + r) + cellX;
+      std::uint8_t* dst = scope.Row(y + r) + cellX;
       std::uint64_t cell;
       std::memcpy(&cell, dst, 8);
       cell = (cell & ~mask) | (paint & mask);
@@ -226,7 +226,7 @@ void PaintCell(Target& target, int cellX, int y, const std::uint8_t* rows, int r
   for (int r = rowFrom; r <= rowTo; ++r) {
     const std::uint64_t mask = kExpand.masks[rows[r]] & keep;
     if (mask == 0) continue;
-    std::uint8_t* row = target.Row(y + r);
+    std::uint8_t* row = scope.Row(y + r);
     std::uint8_t maskBytes[8];
     std::memcpy(maskBytes, &mask, 8);
     for (int b = first; b <= last; ++b) {
@@ -243,7 +243,7 @@ void DrawBitmap8(Target& target, int x, int y, const std::uint8_t* rows, int hei
   const int rowFrom = std::max(0, -y);
   const int rowTo = std::min(height - 1, target.Height() - 1 - y);
   WriteScope scope(target);
-  PaintCell(target, x, y, rows, rowFrom, rowTo, colour);
+  PaintCell(target, scope, x, y, rows, rowFrom, rowTo, colour);
   scope.Touch(y + rowFrom, y + rowTo);
 }
 
@@ -261,7 +261,7 @@ void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colou
   WriteScope scope(target);
   for (std::int64_t i = firstChar; i <= lastChar; ++i) {
     const std::uint8_t* glyph = font.data() + kGlyphHeight * static_cast<std::uint8_t>(bytes[i]);
-    PaintCell(target, static_cast<int>(x + 8 * i), y, glyph, rowFrom, rowTo, colour);
+    PaintCell(target, scope, static_cast<int>(x + 8 * i), y, glyph, rowFrom, rowTo, colour);
   }
   scope.Touch(y + rowFrom, y + rowTo);
 }
@@ -278,8 +278,14 @@ void Blit(Target& target, int x, int y, const Image& image) {
   const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
   if (scope.Guarded()) {
     // Frame loops copy the same picture to the screen frame after frame; see DrawFilledBox.
+    // A row the target knows to hold this image row as it is now is not even read.
+    scope.Copied(y + rowFrom, y + rowTo, image, y, x, colFrom, colTo);
     for (int r = rowFrom; r <= rowTo; ++r) {
-      std::uint8_t* out = target.Row(y + r) + x + colFrom;
+      if (scope.KnownCopy(y + r, image, r, x, colFrom, colTo)) {
+        scope.Kept(y + r, y + r);
+        continue;
+      }
+      std::uint8_t* out = scope.Row(y + r) + x + colFrom;
       const std::uint8_t* in = image.Row(r) + colFrom;
       if (std::memcmp(out, in, count) == 0) {
         scope.Kept(y + r, y + r);
@@ -291,7 +297,7 @@ void Blit(Target& target, int x, int y, const Image& image) {
     return;
   }
   for (int r = rowFrom; r <= rowTo; ++r) {
-    std::memcpy(target.Row(y + r) + x + colFrom, image.Row(r) + colFrom, count);
+    std::memcpy(scope.Row(y + r) + x + colFrom, image.Row(r) + colFrom, count);
   }
   scope.Touch(y + rowFrom, y + rowTo);
 }
@@ -304,7 +310,7 @@ bool GrabScreen(Image& image, const Screen& screen, int screenX, int screenY) {
   WriteScope scope(image);
   const auto count = static_cast<std::size_t>(image.Width());
   for (int r = 0; r < image.Height(); ++r) {
-    std::memcpy(image.Row(r), screen.Row(screenY + r) + screenX, count);
+    std::memcpy(scope.Row(r), screen.Row(screenY + r) + screenX, count);
   }
   scope.Touch(0, image.Height() - 1);
   return true;

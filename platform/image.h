@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class Image;
+
 // Used wherever a drawing call names no colour.
 constexpr Colour kDefaultColour = kWhite;
 
@@ -27,20 +29,25 @@ class Target {
   int Height() const { return height_; }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-  // Row y's first pixel; y must lie inside.
-  std::uint8_t* Row(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
+  // Row y's first pixel; y must lie inside. Taking a row for writing makes the target forget
+  // what it knew of its contents (see the screen and tracked images), so write through it only
+  // before the next drawing call.
+  std::uint8_t* Row(int y) {
+    RowTakenForWriting(y);
+    return Pixels(y);
+  }
   const std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
   // The pixel at (x, y), or 0 outside.
   Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
 
  protected:
-  // A guarded target (the screen) is told about every write through BeginWrite and EndWrite;
-  // images are not, which keeps small primitives on images free of calls.
+  // A guarded target (the screen, a tracked image) is told about every write through BeginWrite
+  // and EndWrite; other images are not, which keeps small primitives on them free of calls.
   Target(int width, int height, std::uint8_t* pixels, bool guarded = false)
       : width_(width), height_(height), pixels_(pixels), guarded_(guarded) {}
 
   // Every primitive brackets its writes with these. The screen uses them to guard and mark its
-  // rows.
+  // rows, a tracked image to count its rows' changes.
   struct WrittenRows {
     // Rows first..last were touched (none when first > last); of them, only rows
     // firstAltered..lastAltered may have changed.
@@ -52,8 +59,19 @@ class Target {
     int firstSolid = 1 << 30;
     int lastSolid = -(1 << 30);
     Colour solidColour = 0;
+    // A blit from a tracked image (see CreateTrackedImage) left target rows
+    // firstCopied..lastCopied holding that image's rows (target row - copyY), its columns
+    // copyColFrom..copyColTo at copyX + column.
+    const Image* copiedFrom = nullptr;
+    int firstCopied = 1 << 30;
+    int lastCopied = -(1 << 30);
+    int copyY = 0;
+    int copyX = 0;
+    int copyColFrom = 0;
+    int copyColTo = -1;
   };
   virtual void BeginWrite() {}
+  virtual void RowTakenForWriting(int y) { (void)y; }
   virtual void EndWrite(const WrittenRows& rows) { (void)rows; }
   // Whether row y is known to hold colour in every pixel, so that a fill need not read it.
   virtual bool KnownSolid(int y, Colour colour) const {
@@ -61,9 +79,18 @@ class Target {
     (void)colour;
     return false;
   }
+  // Whether row y is known to hold, at x + column, columns colFrom..colTo of image's row
+  // imageRow as that row is now, so that a blit of it need not read either.
+  virtual bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom,
+                         int colTo) const {
+    (void)y, (void)image, (void)imageRow, (void)x, (void)colFrom, (void)colTo;
+    return false;
+  }
 
  private:
   friend class WriteScope;
+  // For the primitives, which report what they write through WriteScope.
+  std::uint8_t* Pixels(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
   int width_;
   int height_;
   std::uint8_t* pixels_;
@@ -103,6 +130,23 @@ class WriteScope {
     rows_.solidColour = colour;
   }
   bool KnownSolid(int y, Colour colour) const { return target_.KnownSolid(y, colour); }
+  // For a blit on a guarded target: target rows firstRow..lastRow now hold image's rows
+  // (target row - imageY), its columns colFrom..colTo at x + column.
+  void Copied(int firstRow, int lastRow, const Image& image, int imageY, int x, int colFrom,
+              int colTo) {
+    rows_.copiedFrom = &image;
+    rows_.firstCopied = firstRow;
+    rows_.lastCopied = lastRow;
+    rows_.copyY = imageY;
+    rows_.copyX = x;
+    rows_.copyColFrom = colFrom;
+    rows_.copyColTo = colTo;
+  }
+  bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom, int colTo) const {
+    return target_.KnownCopy(y, image, imageRow, x, colFrom, colTo);
+  }
+  // Row y of the target, to write; y must lie inside.
+  std::uint8_t* Row(int y) { return target_.Pixels(y); }
 
  private:
   Target& target_;
@@ -110,19 +154,47 @@ class WriteScope {
 };
 
 // An off-screen picture, all 0 when created; it frees itself.
+//
+// A tracked image (CreateTrackedImage) is one a frame loop composes anew in every frame and
+// copies to the screen: it is guarded like the screen, so fills and blits onto it leave alone
+// the rows that already hold their pixels, and it counts the real changes of each row. The
+// screen remembers which image row it last took into each of its rows, and at which count, so
+// copying the image again skips, without reading them, the rows that have not changed since.
 class Image final : public Target {
  public:
   ~Image() override = default;
 
+  // Tells images apart over the whole run (no two ever share one), or 0 for an untracked image.
+  std::uint64_t Serial() const { return serial_; }
+  // How many writes have changed row y so far; 0 for an untracked image.
+  std::uint64_t RowChanges(int y) const { return changes_ ? changes_[y] : 0; }
+
+ protected:
+  void EndWrite(const WrittenRows& rows) override;
+  // Counts as a change of that row.
+  void RowTakenForWriting(int y) override {
+    if (changes_) ++changes_[y];
+  }
+
  private:
   friend std::unique_ptr<Image> CreateImage(int width, int height);
-  Image(int width, int height, std::unique_ptr<std::uint8_t[]> storage)
-      : Target(width, height, storage.get()), storage_(std::move(storage)) {}
+  friend std::unique_ptr<Image> CreateTrackedImage(int width, int height);
+  static std::unique_ptr<Image> Make(int width, int height, bool tracked);
+  Image(int width, int height, std::unique_ptr<std::uint8_t[]> storage,
+        std::unique_ptr<std::uint64_t[]> changes, std::uint64_t serial)
+      : Target(width, height, storage.get(), changes != nullptr),
+        storage_(std::move(storage)),
+        changes_(std::move(changes)),
+        serial_(serial) {}
   std::unique_ptr<std::uint8_t[]> storage_;
+  std::unique_ptr<std::uint64_t[]> changes_;  // per row, when tracked
+  std::uint64_t serial_;
 };
 
 // A w×h image of colour 0; none when w or h ≤ 0 or memory runs out.
 std::unique_ptr<Image> CreateImage(int width, int height);
+// The same, tracked (see Image).
+std::unique_ptr<Image> CreateTrackedImage(int width, int height);
 
 // For tests: the next `count` images are created, every one after that fails as if memory had
 // run out; a negative count (the default) lets all through.

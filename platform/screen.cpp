@@ -37,6 +37,7 @@ void Screen::Clear() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     pixels.fill(0);
+    ForgetRowContents();
     solid_.fill(0);
     wake = MarkAllLocked();
   }
@@ -90,10 +91,22 @@ void Screen::EndWrite(const WrittenRows& rows) {
   const int lastRow = std::min(rows.last, kScreenHeight - 1);
   const int firstAltered = std::max(rows.firstAltered, 0);
   const int lastAltered = std::min(rows.lastAltered, kScreenHeight - 1);
-  for (int y = firstAltered; y <= lastAltered; ++y) solid_[y] = kNotSolid;
+  for (int y = firstAltered; y <= lastAltered; ++y) {
+    solid_[y] = kNotSolid;
+    copied_[y] = CopiedRow{};
+  }
   for (int y = std::max(rows.firstSolid, 0); y <= std::min(rows.lastSolid, kScreenHeight - 1);
        ++y) {
     solid_[y] = rows.solidColour;
+  }
+  if (rows.copiedFrom != nullptr && rows.copiedFrom->Serial() != 0) {
+    const Image& image = *rows.copiedFrom;
+    for (int y = std::max(rows.firstCopied, 0); y <= std::min(rows.lastCopied, kScreenHeight - 1);
+         ++y) {
+      const int imageRow = y - rows.copyY;
+      copied_[y] = {image.Serial(),   imageRow,       rows.copyX,
+                    rows.copyColFrom, rows.copyColTo, image.RowChanges(imageRow)};
+    }
   }
   bool wake = false;
   if (lockDepth_ > 0) {

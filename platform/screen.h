@@ -29,14 +29,6 @@ class Screen final : private detail::ScreenPixels, public Target {
  public:
   Screen() : ScreenPixels(), Target(kScreenWidth, kScreenHeight, pixels.data(), true) {}
 
-  // Row y's first pixel. Taking it for writing makes the screen forget which rows it knew to be
-  // of one colour (see KnownSolid), so write through it only before the next drawing call.
-  std::uint8_t* Row(int y) {
-    solid_.fill(kNotSolid);
-    return Target::Row(y);
-  }
-  const std::uint8_t* Row(int y) const { return Target::Row(y); }
-
   void Lock();
   void Unlock();
   int LockDepth() const;
@@ -81,9 +73,24 @@ class Screen final : private detail::ScreenPixels, public Target {
  protected:
   void BeginWrite() override;
   void EndWrite(const WrittenRows& rows) override;
+  // Taking a row for writing makes the screen forget what it knew of every row's contents (see
+  // KnownSolid and KnownCopy): a pointer to one row reaches them all.
+  void RowTakenForWriting(int y) override {
+    (void)y;
+    ForgetRowContents();
+  }
   // The drawing thread's own knowledge (it alone writes the pixels): true only while no write
   // since a fill of the whole row with colour can have changed it.
   bool KnownSolid(int y, Colour colour) const override { return solid_[y] == colour; }
+  // Likewise: true only while no write since a blit of that tracked image's row, unchanged
+  // since, can have changed row y.
+  bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom,
+                 int colTo) const override {
+    const CopiedRow& copy = copied_[y];
+    return copy.serial != 0 && copy.serial == image.Serial() && copy.imageRow == imageRow &&
+           copy.x == x && copy.colFrom == colFrom && copy.colTo == colTo &&
+           copy.changes == image.RowChanges(imageRow);
+  }
 
  private:
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
@@ -95,6 +102,10 @@ class Screen final : private detail::ScreenPixels, public Target {
   bool BecameDirtyLocked();
   void Wake(bool due) {
     if (due && wake_) wake_();
+  }
+  void ForgetRowContents() {
+    solid_.fill(kNotSolid);
+    copied_.fill(CopiedRow{});
   }
 
   mutable std::mutex mutex_;
@@ -116,6 +127,18 @@ class Screen final : private detail::ScreenPixels, public Target {
     rows.fill(kNotSolid);
     return rows;
   }();
+  // Per row, the tracked image row a blit last left there and nothing has written over since
+  // (serial 0: none). The file dialog copies its picture to the screen in every frame: this
+  // spares it comparing the rows of it that did not change.
+  struct CopiedRow {
+    std::uint64_t serial = 0;
+    int imageRow = 0;
+    int x = 0;
+    int colFrom = 0;
+    int colTo = -1;
+    std::uint64_t changes = 0;
+  };
+  std::array<CopiedRow, kScreenHeight> copied_{};
 };
 
 // Holds the screen lock for its lifetime.

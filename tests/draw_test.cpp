@@ -284,8 +284,11 @@ TEST(GrabScreen, CopiesOnlyWhenWhollyOnScreen) {
 // The screen remembers which rows a fill left wholly of one colour, so that the next fill of the
 // same colour need not read them. Every other kind of write must make it forget: the fill after
 // it must write the row again, and the display must be handed the filled row.
-TEST(ScreenFill, WritesARowAgainAfterAnyOtherWrite) {
-  struct Case {
+// The screen remembers rows a whole-row fill left of one colour, and rows a blit of a tracked
+// image left as that image's rows, so that drawing them again in the next frame reads nothing.
+// Any other write to such a row must make it write the row again.
+TEST(ScreenKnowledge, WritesARowAgainAfterAnyOtherWrite) {
+  struct Write {
     const char* name;
     std::function<void(platform::Screen&)> write;  // leaves colour 9 somewhere in row 100
   };
@@ -293,7 +296,7 @@ TEST(ScreenFill, WritesARowAgainAfterAnyOtherWrite) {
                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::string everyGlyph;
   for (int c = 1; c <= 79; ++c) everyGlyph += static_cast<char>(c);
-  const Case cases[] = {
+  const Write writes[] = {
       {"pixel", [](auto& s) { DrawPixel(s, 5, 100, 9); }},
       {"line",
        [](auto& s) {
@@ -318,39 +321,107 @@ TEST(ScreenFill, WritesARowAgainAfterAnyOtherWrite) {
       {"glyph", [&](auto& s) { DrawBitmap8(s, 0, 95, solidGlyph, 16, 9); }},
       {"text", [&](auto& s) { DrawText(s, 0, 92, everyGlyph, 9); }},
       {"blit", [](auto& s) { Blit(s, 0, 100, *Filled(2, 2, 9)); }},
+      {"blit of another tracked image",
+       [](auto& s) {
+         auto other = platform::CreateTrackedImage(2, 2);
+         DrawFilledBox(*other, {0, 0}, {1, 1}, 9);
+         Blit(s, 0, 100, *other);
+       }},
       {"written through its row", [](auto& s) { s.Row(100)[7] = 9; }},
       {"written through another row", [](auto& s) { s.Row(0)[100 * 640 + 7] = 9; }},
+      {"written through a row taken as a plain target",
+       [](auto& s) { static_cast<platform::Target&>(s).Row(100)[7] = 9; }},
       {"under the lock",
        [](auto& s) {
          platform::ScreenLock lock(s);
          DrawPixel(s, 5, 100, 9);
        }},
   };
-  for (const auto& c : cases) {
-    auto screen = std::make_unique<platform::Screen>();
-    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);
-    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);  // now known to be of colour 3
-    c.write(*screen);
-    ASSERT_FALSE(std::all_of(screen->Row(100), screen->Row(100) + 640, [](int p) {
-      return p == 3;
-    })) << c.name;
-    screen->TakeChangedRows([](int, const std::uint8_t*) {});
-    DrawFilledBox(*screen, {0, 20}, {639, 479}, 3);
-    const std::uint8_t* pixels = std::as_const(*screen).Row(20);
-    EXPECT_TRUE(std::all_of(pixels, pixels + 640 * 460, [](int p) { return p == 3; })) << c.name;
-    int shown = -1;
-    screen->TakeChangedRows([&](int y, const std::uint8_t* row) {
-      if (y == 100) shown = std::all_of(row, row + 640, [](int p) { return p == 3; }) ? 3 : 0;
-    });
-    EXPECT_EQ(shown, 3) << c.name;
+  // Each way of drawing rows 20..479 in colour 3 in every frame.
+  auto tracked = platform::CreateTrackedImage(640, 460);
+  DrawFilledBox(*tracked, {0, 0}, {639, 459}, 3);
+  struct Frame {
+    const char* name;
+    std::function<void(platform::Screen&)> draw;
+  };
+  const Frame frames[] = {
+      {"fill",
+       [](auto& s) {
+         DrawFilledBox(s, {0, 20}, {639, 479}, 3);
+       }},
+      {"tracked blit", [&](auto& s) { Blit(s, 0, 20, *tracked); }},
+  };
+  for (const auto& f : frames) {
+    for (const auto& w : writes) {
+      const std::string name = std::string(f.name) + ", then " + w.name;
+      auto screen = std::make_unique<platform::Screen>();
+      f.draw(*screen);
+      f.draw(*screen);  // now known
+      w.write(*screen);
+      // Read as a constant: taking a row for writing would make the screen forget.
+      const std::uint8_t* written = std::as_const(*screen).Row(100);
+      ASSERT_FALSE(std::all_of(written, written + 640, [](int p) { return p == 3; })) << name;
+      screen->TakeChangedRows([](int, const std::uint8_t*) {});
+      f.draw(*screen);
+      const std::uint8_t* pixels = std::as_const(*screen).Row(20);
+      EXPECT_TRUE(std::all_of(pixels, pixels + 640 * 460, [](int p) { return p == 3; })) << name;
+      int shown = -1;
+      screen->TakeChangedRows([&](int y, const std::uint8_t* row) {
+        if (y == 100) shown = std::all_of(row, row + 640, [](int p) { return p == 3; }) ? 3 : 0;
+      });
+      EXPECT_EQ(shown, 3) << name;
+    }
   }
-  // Cleared, the screen is known to be of colour 0 and a fill of another colour still writes.
+  // Cleared, the screen is known to be of colour 0 and a fill of another colour still writes,
+  // and so does the blit it knew before.
   auto screen = std::make_unique<platform::Screen>();
   DrawFilledBox(*screen, {0, 0}, {639, 479}, 3);
+  Blit(*screen, 0, 20, *tracked);
   screen->Clear();
   EXPECT_EQ(screen->At(0, 100), 0);
+  Blit(*screen, 0, 20, *tracked);
+  EXPECT_EQ(screen->At(0, 100), 3);
+  screen->Clear();
   DrawFilledBox(*screen, {0, 0}, {639, 479}, 3);
   EXPECT_EQ(screen->At(639, 479), 3);
+}
+
+// A tracked image copied to the screen again shows every change made to it since, however it
+// was made.
+TEST(TrackedImage, EveryChangeOfItReachesTheScreen) {
+  struct Change {
+    const char* name;
+    std::function<void(Image&)> change;  // leaves colour 9 at (7, 5) of the 20×10 image
+  };
+  const Change changes[] = {
+      {"primitive", [](Image& i) { DrawPixel(i, 7, 5, 9); }},
+      {"blit of a plain image", [](Image& i) { Blit(i, 7, 5, *Filled(1, 1, 9)); }},
+      {"row written", [](Image& i) { i.Row(5)[7] = 9; }},
+      {"row written as a plain target",
+       [](Image& i) { static_cast<platform::Target&>(i).Row(5)[7] = 9; }},
+      {"grabbed from a screen",
+       [](Image& i) {
+         platform::Screen source;
+         DrawFilledBox(source, {0, 0}, {19, 9}, 3);
+         DrawPixel(source, 7, 5, 9);
+         GrabScreen(i, source, 0, 0);
+       }},
+  };
+  for (const auto& c : changes) {
+    auto image = platform::CreateTrackedImage(20, 10);
+    DrawFilledBox(*image, {0, 0}, {19, 9}, 3);
+    platform::Screen screen;
+    Blit(screen, 100, 200, *image);
+    Blit(screen, 100, 200, *image);
+    c.change(*image);
+    Blit(screen, 100, 200, *image);
+    EXPECT_EQ(screen.At(107, 205), 9) << c.name;
+    // Copied elsewhere, or only in part, nothing is taken for known.
+    Blit(screen, 101, 200, *image);
+    EXPECT_EQ(screen.At(108, 205), 9) << c.name;
+    Blit(screen, -1, 200, *image);
+    EXPECT_EQ(screen.At(6, 205), 9) << c.name;
+  }
 }
 
 }  // namespace
