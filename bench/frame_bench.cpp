@@ -86,7 +86,22 @@ BENCHMARK(MainFrameFloor);
 // as it is. Reported per frame.
 constexpr int kFrames = 1000;
 
-void DialogFrame(benchmark::State& state) {
+// With typed true a name is typed in the first frame, so the preview is left as it is; without,
+// the text stays empty, as when the dialog has just opened, and the empty preview is redrawn in
+// every frame.
+// Touched between frames in the cold variants, to push the frame's bytes out of the caches as
+// other programs do between the idle frames of the real window.
+std::vector<std::uint8_t>& Evictor() {
+  static std::vector<std::uint8_t> bytes(64 << 20);
+  return bytes;
+}
+void Evict() {
+  auto& bytes = Evictor();
+  for (std::size_t i = 0; i < bytes.size(); i += 64) bytes[i]++;
+  benchmark::ClobberMemory();
+}
+
+void DialogFrames(benchmark::State& state, bool typed, bool cold = false) {
   TheFixture();
   platform::HeadlessServices services;
   platform::ServicesScope scope(services);
@@ -94,8 +109,13 @@ void DialogFrame(benchmark::State& state) {
   long start = 0;
   services.OnSleep([&](platform::HeadlessServices& s) {
     const long frame = s.SleepCount() - start;
-    if (frame == 1) s.PressKey("a");
+    if (frame == 1 && typed) s.PressKey("a");
     if (frame == kFrames) s.PressKey(platform::kEscapeKey);
+    if (cold) {
+      state.PauseTiming();
+      Evict();
+      state.ResumeTiming();
+    }
   });
   for (auto _ : state) {
     start = services.SleepCount();
@@ -106,7 +126,12 @@ void DialogFrame(benchmark::State& state) {
       static_cast<double>(kFrames),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void DialogFrame(benchmark::State& state) { DialogFrames(state, true); }
 BENCHMARK(DialogFrame)->Unit(benchmark::kMillisecond);
+void DialogFrameNothingTyped(benchmark::State& state) { DialogFrames(state, false); }
+BENCHMARK(DialogFrameNothingTyped)->Unit(benchmark::kMillisecond);
+void DialogFrameNothingTypedCold(benchmark::State& state) { DialogFrames(state, false, true); }
+BENCHMARK(DialogFrameNothingTypedCold)->Unit(benchmark::kMillisecond);
 
 // The bytes a dialog frame must touch: each control's private image cleared and copied out
 // (the bar into the list, the list, text field and two buttons into the dialog image), then the
