@@ -12,11 +12,15 @@
 # start_xvfb [SCREEN]: Xvfb on a display it picks itself, so that runs may go side by side, with
 # one screen of SCREEN (1280x1024x24 unless given); exports DISPLAY, sets xvfb_pid and returns
 # once it answers. Non-zero, with the cause on stderr, when it does not.
+# -noreset: otherwise the server resets whenever its last client leaves (each short xdotool
+# call, the instance a test has just ended) and drops any client still connecting at that
+# moment, such as the program a test starts next: it then cannot open the screen.
 xvfb_pid=
 start_xvfb() {
   local display_file
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset 3>"$display_file" \
+    >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.05; done
   if ! [ -s "$display_file" ]; then
