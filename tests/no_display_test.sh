@@ -18,9 +18,20 @@ check() {  # check WHAT ENV...
 }
 mkdir -m 700 "$work/xdg"
 check "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+# said WHAT REASON: the last check's line gave that reason
+said() {
+  [ "$(cat "$work/err")" = "fontpeek: cannot open the screen: $2" ] ||
+    { echo "FAIL: $1: stderr is: $(cat "$work/err")"; exit 1; }
+}
 check "a display nobody serves" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59999
+said "a display nobody serves" 'no connection to the X display ":59999"'
 check "a compositor nobody serves" -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/xdg" \
   WAYLAND_DISPLAY=wayland-59999
+said "a compositor nobody serves" 'no connection to the Wayland display "wayland-59999"'
+check "both, nobody serving" -u SDL_VIDEODRIVER DISPLAY=:59999 XDG_RUNTIME_DIR="$work/xdg" \
+  WAYLAND_DISPLAY=wayland-59999
+said "both, nobody serving" \
+  'no connection to the X display ":59999" or to the Wayland display "wayland-59999"'
 # SDL's own variable is honoured, but not to run unseen.
 for driver in offscreen dummy; do
   check "SDL_VIDEODRIVER=$driver" -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=$driver

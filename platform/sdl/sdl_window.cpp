@@ -323,6 +323,21 @@ int SdlServices::Run(const std::function<int()>& program) {
   return status;
 }
 
+// When none of the displays named to SDL accepts a connection, SDL says only "x11,wayland, not
+// available"; the line names the displays instead. Any other failure is SDL's to explain.
+std::string OpenFailure(const std::string& drivers) {
+  const std::string error = SDL_GetError();
+  if (drivers.empty() || error != drivers + " not available") return error;
+  const bool x11 = drivers.find("x11,") != std::string::npos;
+  const bool wayland = drivers.find("wayland,") != std::string::npos;
+  std::string line = "no connection to ";
+  if (x11) line += std::string("the X display \"") + std::getenv("DISPLAY") + "\"";
+  if (x11 && wayland) line += " or to ";
+  if (wayland)
+    line += std::string("the Wayland display \"") + std::getenv("WAYLAND_DISPLAY") + "\"";
+  return line;
+}
+
 }  // namespace
 
 int RunInWindow(const std::string& title, const std::function<int()>& program) {
@@ -342,8 +357,8 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
+  std::string drivers;  // ours, when the user names none
   if (!isSet("SDL_VIDEODRIVER")) {
-    std::string drivers;
     if (isSet("DISPLAY")) drivers += "x11,";
     if (isSet("WAYLAND_DISPLAY")) drivers += "wayland,";
     if (drivers.empty()) {
@@ -361,7 +376,7 @@ int RunInWindow(const std::string& title, const std::function<int()>& program) {
   const char* trace = std::getenv("FONTPEEK_TRACE");
   if (trace != nullptr && std::strcmp(trace, "1") == 0) FrameTrace::Enable();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", SDL_GetError());
+    std::fprintf(stderr, "fontpeek: cannot open the screen: %s\n", OpenFailure(drivers).c_str());
     return 1;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
