@@ -12,6 +12,10 @@ namespace {
 
 int SaturatedSum(int a, int b) { return HeldInInt(std::int64_t{a} + b); }
 
+// How each primitive enters an image's drawing record (see DrawingRecord): its tag, then its
+// arguments as given, so that equal records come only from equal drawing.
+enum class Drawn : std::uint8_t { kLine, kBox, kFilledBox, kPixel, kCircle, kBitmap, kText, kBlit };
+
 // Wide enough for the product of two differences of ints, doubled.
 __extension__ using Wide = __int128;
 
@@ -97,8 +101,9 @@ const GlyphTable& BuiltinFont() {
 }
 
 void DrawLine(Target& target, Point a, Point b, Colour colour, Corner corner) {
-  b = SecondCorner(a, b, corner);
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) record->Add(Drawn::kLine, a, b, colour, corner);
+  b = SecondCorner(a, b, corner);
   if (a.y == b.y) {
     HorizontalRun(target, scope, a.x, b.x, a.y, colour);
     return;
@@ -134,8 +139,9 @@ void DrawLine(Target& target, Point a, Point b, Colour colour, Corner corner) {
 }
 
 void DrawBox(Target& target, Point a, Point b, Colour colour, Corner corner) {
-  b = SecondCorner(a, b, corner);
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) record->Add(Drawn::kBox, a, b, colour, corner);
+  b = SecondCorner(a, b, corner);
   HorizontalRun(target, scope, a.x, b.x, a.y, colour);
   HorizontalRun(target, scope, a.x, b.x, b.y, colour);
   VerticalRun(target, scope, a.x, a.y, b.y, colour);
@@ -143,10 +149,11 @@ void DrawBox(Target& target, Point a, Point b, Colour colour, Corner corner) {
 }
 
 void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corner) {
+  WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) record->Add(Drawn::kFilledBox, a, b, colour, corner);
   b = SecondCorner(a, b, corner);
   const int y0 = std::max(std::min(a.y, b.y), 0);
   const int y1 = std::min(std::max(a.y, b.y), target.Height() - 1);
-  WriteScope scope(target);
   if (y0 <= y1 && std::min(a.x, b.x) <= 0 && std::max(a.x, b.x) >= target.Width() - 1) {
     if (scope.Guarded()) {
       // A frame loop clears the screen's work area in every frame, nearly always over rows that
@@ -177,6 +184,7 @@ void DrawFilledBox(Target& target, Point a, Point b, Colour colour, Corner corne
 void DrawPixel(Target& target, int x, int y, Colour colour) {
   if (!target.Contains(x, y)) return;
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) record->Add(Drawn::kPixel, x, y, colour);
   scope.Row(y)[x] = colour;
   scope.Touch(y, y);
 }
@@ -184,6 +192,7 @@ void DrawPixel(Target& target, int x, int y, Colour colour) {
 void DrawFilledCircle(Target& target, Point centre, int radius, Colour colour) {
   if (radius < 0) return;
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) record->Add(Drawn::kCircle, centre, radius, colour);
   const std::int64_t r2 = std::int64_t{radius} * radius;
   const std::int64_t dyFrom =
       std::max<std::int64_t>(-std::int64_t{radius}, -std::int64_t{centre.y});
@@ -243,6 +252,10 @@ void DrawBitmap8(Target& target, int x, int y, const std::uint8_t* rows, int hei
   const int rowFrom = std::max(0, -y);
   const int rowTo = std::min(height - 1, target.Height() - 1 - y);
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) {
+    record->Add(Drawn::kBitmap, x, y, height, colour);
+    record->Append(rows, static_cast<std::size_t>(height));
+  }
   PaintCell(target, scope, x, y, rows, rowFrom, rowTo, colour);
   scope.Touch(y + rowFrom, y + rowTo);
 }
@@ -259,6 +272,14 @@ void DrawText(Target& target, int x, int y, std::string_view bytes, Colour colou
                              FloorDiv(std::int64_t{target.Width()} - 1 - x, 8));
   if (firstChar > lastChar) return;
   WriteScope scope(target);
+  // The glyphs painted, not the bytes: the table may change between two drawings.
+  if (DrawingRecord* record = scope.Record()) {
+    record->Add(Drawn::kText, x, y, colour, firstChar, lastChar);
+    for (std::int64_t i = firstChar; i <= lastChar; ++i) {
+      record->Append(font.data() + kGlyphHeight * static_cast<std::uint8_t>(bytes[i]),
+                     kGlyphHeight);
+    }
+  }
   for (std::int64_t i = firstChar; i <= lastChar; ++i) {
     const std::uint8_t* glyph = font.data() + kGlyphHeight * static_cast<std::uint8_t>(bytes[i]);
     PaintCell(target, scope, static_cast<int>(x + 8 * i), y, glyph, rowFrom, rowTo, colour);
@@ -275,10 +296,24 @@ void Blit(Target& target, int x, int y, const Image& image) {
   const int rowFrom = std::max(0, -y);
   const int rowTo = std::min(image.Height() - 1, target.Height() - 1 - y);
   WriteScope scope(target);
+  if (DrawingRecord* record = scope.Record()) {
+    const DrawingRecord* drawn = image.Record();
+    if (drawn != nullptr && drawn->Known()) {
+      record->Add(Drawn::kBlit, x, y, image.Width(), image.Height(), drawn->Size());
+      record->Append(*drawn);
+    } else {
+      record->Forget();
+    }
+  }
   const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
   if (scope.Guarded()) {
     // Frame loops copy the same picture to the screen frame after frame; see DrawFilledBox.
-    // A row the target knows to hold this image row as it is now is not even read.
+    // The same recorded picture over rows unchanged since is not even looked at, nor is a row
+    // the target knows to hold this image row as it is now.
+    if (scope.KnownBlit(image, x, y, colFrom, colTo, rowFrom, rowTo)) {
+      scope.Kept(y + rowFrom, y + rowTo);
+      return;
+    }
     scope.Copied(y + rowFrom, y + rowTo, image, y, x, colFrom, colTo);
     for (int r = rowFrom; r <= rowTo; ++r) {
       if (scope.KnownCopy(y + r, image, r, x, colFrom, colTo)) {
@@ -308,6 +343,7 @@ bool GrabScreen(Image& image, const Screen& screen, int screenX, int screenY) {
     return false;
   }
   WriteScope scope(image);
+  if (DrawingRecord* record = scope.Record()) record->Forget();
   const auto count = static_cast<std::size_t>(image.Width());
   for (int r = 0; r < image.Height(); ++r) {
     std::memcpy(scope.Row(r), screen.Row(screenY + r) + screenX, count);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -42,10 +43,82 @@ std::unique_ptr<Image> CreateTrackedImage(int width, int height) {
   return Image::Make(width, height, true);
 }
 
+void DrawingRecord::Forget() {
+  known_ = false;
+  std::vector<std::uint8_t>().swap(bytes_);
+}
+
+void DrawingRecord::Append(const void* data, std::size_t size) {
+  if (!known_) return;
+  if (bytes_.size() + size > kLimit) {
+    Forget();
+    return;
+  }
+  try {
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), from, from + size);
+  } catch (const std::bad_alloc&) {
+    Forget();  // only a chance missed to skip a blit
+  }
+}
+
 void Image::EndWrite(const WrittenRows& rows) {
   const int first = std::max(rows.firstAltered, 0);
   const int last = std::min(rows.lastAltered, Height() - 1);
-  for (int y = first; y <= last; ++y) ++changes_[y];
+  if (first <= last) {
+    ++clock_;
+    for (int y = first; y <= last; ++y) changes_[y] = clock_;
+  }
+  const DrawingRecord* record = rows.copiedFrom != nullptr ? rows.copiedFrom->Record() : nullptr;
+  if (record == nullptr || !record->Known()) return;
+  const Image& image = *rows.copiedFrom;
+  Placement placed{rows.copyX,
+                   rows.copyY,
+                   rows.copyColFrom,
+                   rows.copyColTo,
+                   rows.firstCopied - rows.copyY,
+                   rows.lastCopied - rows.copyY,
+                   image.Width(),
+                   image.Height(),
+                   clock_,
+                   {}};
+  // The place's last picture gives way to this one; the oldest place to a new one.
+  auto same = std::find_if(placements_.begin(), placements_.end(), [&](const Placement& p) {
+    return p.x == placed.x && p.y == placed.y && p.colFrom == placed.colFrom &&
+           p.colTo == placed.colTo && p.rowFrom == placed.rowFrom && p.rowTo == placed.rowTo &&
+           p.width == placed.width && p.height == placed.height;
+  });
+  try {
+    placed.record = *record;
+    if (same != placements_.end()) {
+      *same = std::move(placed);
+    } else {
+      if (placements_.size() == kPlacements) placements_.erase(placements_.begin());
+      placements_.push_back(std::move(placed));
+    }
+  } catch (const std::bad_alloc&) {
+    placements_.clear();  // only chances missed
+  }
+}
+
+bool Image::KnownBlit(const Image& image, int x, int y, int colFrom, int colTo, int rowFrom,
+                      int rowTo) const {
+  const DrawingRecord* record = image.Record();
+  if (record == nullptr || !record->Known()) return false;
+  for (const Placement& p : placements_) {
+    if (p.x != x || p.y != y || p.colFrom != colFrom || p.colTo != colTo || p.rowFrom != rowFrom ||
+        p.rowTo != rowTo || p.width != image.Width() || p.height != image.Height() ||
+        !(p.record == *record)) {
+      continue;
+    }
+    // Nothing may have changed those rows since, not even in other columns: the count is kept
+    // per row.
+    for (int r = rowFrom; r <= rowTo; ++r) {
+      if (changes_[y + r] > p.clock) return false;
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform

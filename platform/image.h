@@ -1,13 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/palette.h"
 
 namespace platform {
 
 class Image;
+
+// What has been drawn on an image since it was made, kept exactly enough that two images of one
+// size with equal records hold equal pixels: each primitive's arguments and the glyph bytes it
+// painted. A write that no record describes makes it unknown for good.
+class DrawingRecord {
+ public:
+  bool Known() const { return known_; }
+  void Forget();
+  template <typename... Values>
+  void Add(const Values&... values) {
+    (Append(&values, sizeof values), ...);
+  }
+  void Append(const void* data, std::size_t size);
+  void Append(const DrawingRecord& other) { Append(other.bytes_.data(), other.bytes_.size()); }
+  std::size_t Size() const { return bytes_.size(); }
+  // Equal only when both are known.
+  bool operator==(const DrawingRecord& other) const {
+    return known_ && other.known_ && bytes_ == other.bytes_;
+  }
+
+ private:
+  // A record past this is forgotten rather than kept: an image drawn over and over again is
+  // cheaper to compare by its pixels.
+  static constexpr std::size_t kLimit = std::size_t{1} << 16;
+  bool known_ = true;
+  std::vector<std::uint8_t> bytes_;
+};
 
 // Used wherever a drawing call names no colour.
 constexpr Colour kDefaultColour = kWhite;
@@ -79,6 +108,13 @@ class Target {
     (void)colour;
     return false;
   }
+  virtual bool KnownBlit(const Image& image, int x, int y, int colFrom, int colTo, int rowFrom,
+                         int rowTo) const {
+    (void)image, (void)x, (void)y, (void)colFrom, (void)colTo, (void)rowFrom, (void)rowTo;
+    return false;
+  }
+  // Set by a target that keeps a record of its drawing.
+  DrawingRecord* record_ = nullptr;
   // Whether row y is known to hold, at x + column, columns colFrom..colTo of image's row
   // imageRow as that row is now, so that a blit of it need not read either.
   virtual bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom,
@@ -145,6 +181,17 @@ class WriteScope {
   bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom, int colTo) const {
     return target_.KnownCopy(y, image, imageRow, x, colFrom, colTo);
   }
+  // For a blit on a guarded target: whether the part of image it would copy is known to be there
+  // already, so that nothing need be read or written.
+  bool KnownBlit(const Image& image, int x, int y, int colFrom, int colTo, int rowFrom,
+                 int rowTo) const {
+    return target_.KnownBlit(image, x, y, colFrom, colTo, rowFrom, rowTo);
+  }
+  // The record the primitive adds itself to, or none (the target keeps none, or no longer knows).
+  DrawingRecord* Record() {
+    DrawingRecord* record = target_.record_;
+    return record != nullptr && record->Known() ? record : nullptr;
+  }
   // Row y of the target, to write; y must lie inside.
   std::uint8_t* Row(int y) { return target_.Pixels(y); }
 
@@ -166,14 +213,24 @@ class Image final : public Target {
 
   // Tells images apart over the whole run (no two ever share one), or 0 for an untracked image.
   std::uint64_t Serial() const { return serial_; }
-  // How many writes have changed row y so far; 0 for an untracked image.
+  // When row y last changed, on a clock of the image's own that moves on with every change; 0
+  // for an untracked image.
   std::uint64_t RowChanges(int y) const { return changes_ ? changes_[y] : 0; }
+  // An untracked image's record of what was drawn on it (see DrawingRecord); none for a tracked
+  // one.
+  const DrawingRecord* Record() const { return changes_ ? nullptr : &drawn_; }
 
  protected:
   void EndWrite(const WrittenRows& rows) override;
-  // Counts as a change of that row.
+  bool KnownBlit(const Image& image, int x, int y, int colFrom, int colTo, int rowFrom,
+                 int rowTo) const override;
+  // Counts as a change of that row; an untracked image no longer knows what it holds.
   void RowTakenForWriting(int y) override {
-    if (changes_) ++changes_[y];
+    if (changes_) {
+      changes_[y] = ++clock_;
+    } else {
+      drawn_.Forget();
+    }
   }
 
  private:
@@ -185,10 +242,25 @@ class Image final : public Target {
       : Target(width, height, storage.get(), changes != nullptr),
         storage_(std::move(storage)),
         changes_(std::move(changes)),
-        serial_(serial) {}
+        serial_(serial) {
+    if (!changes_) record_ = &drawn_;
+  }
   std::unique_ptr<std::uint8_t[]> storage_;
   std::unique_ptr<std::uint64_t[]> changes_;  // per row, when tracked
   std::uint64_t serial_;
+  DrawingRecord drawn_;  // when untracked
+
+  // Tracked: where blits of recorded images left their pixels, so that the same picture blitted
+  // to the same place again, over rows that have not changed since, is known to be there. A
+  // frame loop's controls draw the same pictures frame after frame.
+  struct Placement {
+    int x, y, colFrom, colTo, rowFrom, rowTo, width, height;
+    std::uint64_t clock;  // of the image, after the blit
+    DrawingRecord record;
+  };
+  static constexpr std::size_t kPlacements = 8;
+  std::vector<Placement> placements_;
+  std::uint64_t clock_ = 0;
 };
 
 // A w×h image of colour 0; none when w or h ≤ 0 or memory runs out.

@@ -6,8 +6,10 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -425,3 +427,147 @@ TEST(TrackedImage, EveryChangeOfItReachesTheScreen) {
 }
 
 }  // namespace
+
+// Pictures drawn afresh in every frame and blitted onto a tracked image: the tracked image may
+// pass over a blit it knows the result of, and a plain image may put off its drawing, but the
+// pixels must always be those of drawing everything at once. Random frames of every primitive,
+// against the same drawing on tracked images (which draw at once and know nothing of
+// pictures).
+TEST(RecordedPictures, AlwaysGiveThePixelsOfDrawingAtOnce) {
+  std::mt19937 random(12345);
+  auto pick = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  platform::GlyphTable& font = platform::ScreenFont();
+  const platform::GlyphTable savedFont = font;
+  const std::uint8_t bitmap[5] = {0x81, 0x42, 0xFF, 0x00, 0x3C};
+  platform::Screen screen;
+  DrawFilledCircle(screen, {20, 20}, 15, 5);
+  // One frame's picture: a few primitives with small random arguments, the same on both.
+  auto draw = [&](platform::Target& picture, const std::vector<int>& ops) {
+    for (std::size_t i = 0; i + 5 < ops.size(); i += 6) {
+      const int x = ops[i + 1], y = ops[i + 2], u = ops[i + 3], v = ops[i + 4];
+      const auto c = static_cast<platform::Colour>(ops[i + 5]);
+      switch (ops[i]) {
+        case 0: DrawLine(picture, {x, y}, {u, v}, c); break;
+        case 1: DrawBox(picture, {x, y}, {u, v}, c, Corner::kRelative); break;
+        case 2: DrawFilledBox(picture, {x, y}, {u, v}, c); break;
+        case 3: DrawPixel(picture, x, y, c); break;
+        case 4: DrawFilledCircle(picture, {x, y}, (u + 3) % 6, c); break;
+        case 5: DrawText(picture, x, y, std::string(1, static_cast<char>(u)) + "Ab", c); break;
+        case 6: DrawBitmap8(picture, x, y, bitmap, 1 + (u + 3) % 5, c); break;
+        case 7: Blit(picture, x, y, *Filled(1 + (u + 3) % 4, 1 + (v + 3) % 4, c)); break;
+        case 8: picture.Row(std::clamp(y, 0, picture.Height() - 1))[0] = c; break;
+        case 9: {
+          auto inner = CreateImage(6, 5);
+          DrawLine(*inner, {0, 0}, {5, 4}, c);
+          DrawText(*inner, -2, -3, "Z", static_cast<platform::Colour>(c + 1));
+          Blit(picture, x, y, *inner);
+          break;
+        }
+        default: {
+          auto part = CreateImage(12, 10);
+          GrabScreen(*part, screen, (u + 3) % 20, (v + 3) % 20);
+          Blit(picture, x, y, *part);
+        }
+      }
+    }
+  };
+  auto knowing = platform::CreateTrackedImage(60, 50);
+  auto plain = platform::CreateTrackedImage(60, 50);
+  std::vector<std::vector<int>> recent;  // frames come back, as in a frame loop
+  for (int frame = 0; frame < 3000; ++frame) {
+    std::vector<int> ops;
+    if (!recent.empty() && pick(0, 3) != 0) {
+      ops = recent[static_cast<std::size_t>(pick(0, static_cast<int>(recent.size()) - 1))];
+    } else {
+      for (int n = pick(0, 4); n > 0; --n) {
+        ops.insert(ops.end(), {pick(0, 10), pick(-3, 24), pick(-3, 20), pick(-3, 24), pick(-3, 20),
+                               pick(1, 15)});
+      }
+      recent.push_back(ops);
+      if (recent.size() > 4) recent.erase(recent.begin());
+    }
+    if (pick(0, 5) == 0) font[16 * 'A' + pick(0, 15)] ^= static_cast<std::uint8_t>(pick(1, 255));
+    const int w = 20 + pick(0, 1), h = 16;
+    auto picture = CreateImage(w, h);
+    auto reference = platform::CreateTrackedImage(w, h);
+    draw(*picture, ops);
+    draw(*reference, ops);
+    // The places a frame loop's controls blit to, now and then off the edge; now and then the
+    // tracked image is drawn on as well.
+    const Point places[] = {{2, 3}, {30, 3}, {2, 30}, {-5, 40}, {50, -4}};
+    const Point at = places[pick(0, 4)];
+    if (pick(0, 20) == 0) {
+      DrawPixel(*knowing, at.x + 1, at.y + 1, 7);
+      DrawPixel(*plain, at.x + 1, at.y + 1, 7);
+    }
+    if (pick(0, 30) == 0) {
+      knowing->Row(at.y < 0 ? 0 : at.y)[0] = 8;
+      plain->Row(at.y < 0 ? 0 : at.y)[0] = 8;
+    }
+    Blit(*knowing, at.x, at.y, *picture);
+    Blit(*plain, at.x, at.y, *reference);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(picture->At(x, y), reference->At(x, y))
+            << "frame " << frame << " picture pixel " << x << "," << y;
+      }
+    }
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        ASSERT_EQ(knowing->At(x, y), plain->At(x, y))
+            << "frame " << frame << " at " << x << "," << y;
+      }
+    }
+  }
+  font = savedFont;
+}
+
+// The cases the random frames above meet only now and then: a picture drawn the same way as the
+// last one blitted to a place is not taken as already there whenever its pixels may differ.
+TEST(RecordedPictures, TheSameDrawingIsNotTakenForTheSamePixels) {
+  platform::GlyphTable& font = platform::ScreenFont();
+  const platform::GlyphTable savedFont = font;
+  struct Case {
+    const char* name;
+    std::function<void(Image& tracked)> between;  // after the first frame's blit
+    Point secondPlace;
+  };
+  const Case cases[] = {
+      {"the glyph table changed", [&](Image&) { font[16 * 'A' + 5] ^= 0xFF; }, {4, 4}},
+      {"another column of a row it covers changed",
+       [](Image& t) { DrawPixel(t, 30, 6, 9); },
+       {4, 4}},
+      {"one of its pixels written through the row", [](Image& t) { t.Row(6)[5] = 9; }, {4, 4}},
+      {"blitted one column further", [](Image&) {}, {5, 4}},
+      {"blitted one row further", [](Image&) {}, {4, 5}},
+  };
+  for (const auto& c : cases) {
+    auto frame = [](Image& target, Point at) {
+      auto picture = CreateImage(16, 16);
+      DrawFilledBox(*picture, {0, 0}, {15, 15}, 2);
+      DrawText(*picture, 0, 0, "AA", 14);
+      Blit(target, at.x, at.y, *picture);
+    };
+    auto tracked = platform::CreateTrackedImage(40, 30);
+    frame(*tracked, {4, 4});
+    c.between(*tracked);
+    frame(*tracked, c.secondPlace);
+    // What drawing the second frame's picture plainly and copying it gives.
+    auto want = CreateImage(16, 16);
+    DrawFilledBox(*want, {0, 0}, {15, 15}, 2);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        if (font[16 * 'A' + y] >> (x % 8) & 1) DrawPixel(*want, x, y, 14);
+      }
+    }
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        ASSERT_EQ(tracked->At(c.secondPlace.x + x, c.secondPlace.y + y), want->At(x, y))
+            << c.name << " at " << x << "," << y;
+      }
+    }
+    font = savedFont;
+  }
+}
