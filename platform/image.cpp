@@ -23,7 +23,8 @@ std::unique_ptr<Image> Image::Make(int width, int height, bool tracked) {
   const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::unique_ptr<std::uint8_t[]> storage(new (std::nothrow) std::uint8_t[count]);
   if (!storage) return nullptr;
-  std::memset(storage.get(), 0, count);
+  // An untracked image is cleared when its drawing is first needed (see Realize).
+  if (tracked) std::memset(storage.get(), 0, count);
   std::unique_ptr<std::uint64_t[]> changes;
   std::uint64_t serial = 0;
   if (tracked) {
@@ -48,18 +49,29 @@ void DrawingRecord::Forget() {
   std::vector<std::uint8_t>().swap(bytes_);
 }
 
-void DrawingRecord::Append(const void* data, std::size_t size) {
-  if (!known_) return;
-  if (bytes_.size() + size > kLimit) {
-    Forget();
-    return;
-  }
+bool DrawingRecord::Append(const void* data, std::size_t size) {
+  if (!known_ || size > kLimit - bytes_.size()) return false;
   try {
+    // Most pictures' records take a few hundred bytes to a few kilobytes: one allocation.
+    if (bytes_.capacity() == 0) bytes_.reserve(std::min<std::size_t>(4096, kLimit));
     const auto* from = static_cast<const std::uint8_t*>(data);
     bytes_.insert(bytes_.end(), from, from + size);
   } catch (const std::bad_alloc&) {
-    Forget();  // only a chance missed to skip a blit
+    return false;  // the caller draws at once instead
   }
+  return true;
+}
+
+void Image::Realize() const {
+  pending_ = false;
+  std::memset(storage_.get(), 0, static_cast<std::size_t>(Width()) * Height());
+  if (drawn_.Size() == 0) return;
+  // The pixels were always what the record says; drawing them now changes nothing a caller
+  // can see, hence the const.
+  auto& self = const_cast<Image&>(*this);
+  self.record_ = nullptr;  // what is replayed is recorded already
+  ReplayDrawing(self, drawn_);
+  self.record_ = &self.drawn_;
 }
 
 void Image::EndWrite(const WrittenRows& rows) {

@@ -12,27 +12,32 @@ namespace platform {
 class Image;
 
 // What has been drawn on an image since it was made, kept exactly enough that two images of one
-// size with equal records hold equal pixels: each primitive's arguments and the glyph bytes it
-// painted. A write that no record describes makes it unknown for good.
+// size with equal records hold equal pixels, and that the pixels can be drawn from it alone:
+// each primitive's arguments, the glyph bytes it painted and the pixels it copied. A write that
+// no record describes makes it unknown for good.
 class DrawingRecord {
  public:
   bool Known() const { return known_; }
   void Forget();
+  // Each false, with the record possibly part-added to, when the record would outgrow its limit
+  // or memory.
   template <typename... Values>
-  void Add(const Values&... values) {
-    (Append(&values, sizeof values), ...);
+  bool Add(const Values&... values) {
+    return (Append(&values, sizeof values) && ...);
   }
-  void Append(const void* data, std::size_t size);
-  void Append(const DrawingRecord& other) { Append(other.bytes_.data(), other.bytes_.size()); }
+  bool Append(const void* data, std::size_t size);
+  // Back to its first size bytes.
+  void Truncate(std::size_t size) { bytes_.resize(size); }
   std::size_t Size() const { return bytes_.size(); }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   // Equal only when both are known.
   bool operator==(const DrawingRecord& other) const {
     return known_ && other.known_ && bytes_ == other.bytes_;
   }
 
  private:
-  // A record past this is forgotten rather than kept: an image drawn over and over again is
-  // cheaper to compare by its pixels.
+  // A record past this is not kept: an image drawn over and over again is cheaper to compare
+  // by its pixels.
   static constexpr std::size_t kLimit = std::size_t{1} << 16;
   bool known_ = true;
   std::vector<std::uint8_t> bytes_;
@@ -65,7 +70,10 @@ class Target {
     RowTakenForWriting(y);
     return Pixels(y);
   }
-  const std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
+  const std::uint8_t* Row(int y) const {
+    if (pending_) Realize();
+    return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+  }
   // The pixel at (x, y), or 0 outside.
   Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
 
@@ -115,18 +123,26 @@ class Target {
   }
   // Set by a target that keeps a record of its drawing.
   DrawingRecord* record_ = nullptr;
-  // Whether row y is known to hold, at x + column, columns colFrom..colTo of image's row
-  // imageRow as that row is now, so that a blit of it need not read either.
-  virtual bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom,
-                         int colTo) const {
-    (void)y, (void)image, (void)imageRow, (void)x, (void)colFrom, (void)colTo;
-    return false;
+  // An image that has put off its drawing: its pixels are still only its record, to be drawn
+  // by Realize when first read or written.
+  mutable bool pending_ = false;
+  virtual void Realize() const {}
+  // How many of rows y..y + count - 1 are known to hold, at x + column, columns colFrom..colTo
+  // of image's rows from imageRow on as they are now, counted from row y until one is not; a
+  // blit need not read those.
+  virtual int KnownCopies(int y, int count, const Image& image, int imageRow, int x, int colFrom,
+                          int colTo) const {
+    (void)y, (void)count, (void)image, (void)imageRow, (void)x, (void)colFrom, (void)colTo;
+    return 0;
   }
 
  private:
   friend class WriteScope;
   // For the primitives, which report what they write through WriteScope.
-  std::uint8_t* Pixels(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
+  std::uint8_t* Pixels(int y) {
+    if (pending_) Realize();
+    return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+  }
   int width_;
   int height_;
   std::uint8_t* pixels_;
@@ -178,8 +194,9 @@ class WriteScope {
     rows_.copyColFrom = colFrom;
     rows_.copyColTo = colTo;
   }
-  bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom, int colTo) const {
-    return target_.KnownCopy(y, image, imageRow, x, colFrom, colTo);
+  int KnownCopies(int y, int count, const Image& image, int imageRow, int x, int colFrom,
+                  int colTo) const {
+    return target_.KnownCopies(y, count, image, imageRow, x, colFrom, colTo);
   }
   // For a blit on a guarded target: whether the part of image it would copy is known to be there
   // already, so that nothing need be read or written.
@@ -191,6 +208,12 @@ class WriteScope {
   DrawingRecord* Record() {
     DrawingRecord* record = target_.record_;
     return record != nullptr && record->Known() ? record : nullptr;
+  }
+  // Whether the target puts off its drawing, so that a recorded primitive draws nothing now.
+  bool Deferred() const { return target_.pending_; }
+  // Draws what the target has put off.
+  void Realize() {
+    if (target_.pending_) target_.Realize();
   }
   // Row y of the target, to write; y must lie inside.
   std::uint8_t* Row(int y) { return target_.Pixels(y); }
@@ -229,9 +252,11 @@ class Image final : public Target {
     if (changes_) {
       changes_[y] = ++clock_;
     } else {
+      if (pending_) Realize();
       drawn_.Forget();
     }
   }
+  void Realize() const override;
 
  private:
   friend std::unique_ptr<Image> CreateImage(int width, int height);
@@ -243,7 +268,10 @@ class Image final : public Target {
         storage_(std::move(storage)),
         changes_(std::move(changes)),
         serial_(serial) {
-    if (!changes_) record_ = &drawn_;
+    if (!changes_) {
+      record_ = &drawn_;
+      pending_ = true;
+    }
   }
   std::unique_ptr<std::uint8_t[]> storage_;
   std::unique_ptr<std::uint64_t[]> changes_;  // per row, when tracked
@@ -262,6 +290,10 @@ class Image final : public Target {
   std::vector<Placement> placements_;
   std::uint64_t clock_ = 0;
 };
+
+// Draws record onto target (an unguarded image of the size it was recorded on, all 0, keeping
+// no record): the pixels the primitives it holds drew.
+void ReplayDrawing(Target& target, const DrawingRecord& record);
 
 // A w×h image of colour 0; none when w or h ≤ 0 or memory runs out.
 std::unique_ptr<Image> CreateImage(int width, int height);

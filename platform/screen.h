@@ -74,7 +74,7 @@ class Screen final : private detail::ScreenPixels, public Target {
   void BeginWrite() override;
   void EndWrite(const WrittenRows& rows) override;
   // Taking a row for writing makes the screen forget what it knew of every row's contents (see
-  // KnownSolid and KnownCopy): a pointer to one row reaches them all.
+  // KnownSolid and KnownCopies): a pointer to one row reaches them all.
   void RowTakenForWriting(int y) override {
     (void)y;
     ForgetRowContents();
@@ -84,12 +84,20 @@ class Screen final : private detail::ScreenPixels, public Target {
   bool KnownSolid(int y, Colour colour) const override { return solid_[y] == colour; }
   // Likewise: true only while no write since a blit of that tracked image's row, unchanged
   // since, can have changed row y.
-  bool KnownCopy(int y, const Image& image, int imageRow, int x, int colFrom,
-                 int colTo) const override {
-    const CopiedRow& copy = copied_[y];
-    return copy.serial != 0 && copy.serial == image.Serial() && copy.imageRow == imageRow &&
-           copy.x == x && copy.colFrom == colFrom && copy.colTo == colTo &&
-           copy.changes == image.RowChanges(imageRow);
+  int KnownCopies(int y, int count, const Image& image, int imageRow, int x, int colFrom,
+                  int colTo) const override {
+    const std::uint64_t serial = image.Serial();
+    if (serial == 0) return 0;
+    int known = 0;
+    for (; known < count; ++known) {
+      const CopiedRow& copy = copied_[y + known];
+      if (copy.serial != serial || copy.imageRow != imageRow + known || copy.x != x ||
+          copy.colFrom != colFrom || copy.colTo != colTo ||
+          copy.changes != image.RowChanges(imageRow + known)) {
+        break;
+      }
+    }
+    return known;
   }
 
  private:

@@ -571,3 +571,33 @@ TEST(RecordedPictures, TheSameDrawingIsNotTakenForTheSamePixels) {
     font = savedFont;
   }
 }
+
+// A plain image puts its drawing off while its record can hold it. Past the record's limit it
+// draws at once, all it had put off first; its pixels are the same either way.
+TEST(RecordedPictures, APictureDrawnPastItsRecordsLimitKeepsEveryPixel) {
+  const std::function<void(platform::Target&)> drawings[] = {
+      [](platform::Target& t) {
+        for (int i = 0; i < 9000; ++i)
+          DrawPixel(t, i % 97, i % 89, static_cast<platform::Colour>(i));
+      },
+      [](platform::Target& t) {
+        auto big = CreateImage(97, 89);
+        DrawLine(*big, {0, 0}, {96, 88}, 3);
+        for (int i = 0; i < 12; ++i) Blit(t, i, i, *big);
+        DrawText(t, 1, 1, "after", 4);
+      },
+  };
+  for (const auto& draw : drawings) {
+    auto picture = CreateImage(97, 89);
+    auto reference = platform::CreateTrackedImage(97, 89);
+    draw(*picture);
+    draw(*reference);
+    platform::Screen shown;
+    Blit(shown, 0, 0, *picture);
+    for (int y = 0; y < 89; ++y) {
+      for (int x = 0; x < 97; ++x) {
+        ASSERT_EQ(shown.At(x, y), reference->At(x, y)) << x << "," << y;
+      }
+    }
+  }
+}
