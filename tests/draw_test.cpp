@@ -600,4 +600,28 @@ TEST(RecordedPictures, APictureDrawnPastItsRecordsLimitKeepsEveryPixel) {
       }
     }
   }
+
+// A picture blitted onto itself must not leave a record that another drawing can share: its
+// record nests a copy of itself that is longer than the size it gives, so the rest of the
+// record would read as the start of a second blit. Here the first picture keeps both pixels,
+// the second, whose last blit covers it all, keeps only the last.
+TEST(RecordedPictures, APictureBlittedOntoItselfSharesNoRecord) {
+  auto selfCopied = CreateImage(8, 8);
+  DrawPixel(*selfCopied, 1, 1, 5);
+  Blit(*selfCopied, 0, 0, *selfCopied);
+  DrawPixel(*selfCopied, 2, 2, 6);
+  auto first = CreateImage(8, 8);
+  DrawPixel(*first, 1, 1, 5);
+  auto last = CreateImage(8, 8);
+  DrawPixel(*last, 2, 2, 6);
+  auto overdrawn = CreateImage(8, 8);
+  DrawPixel(*overdrawn, 1, 1, 5);
+  Blit(*overdrawn, 0, 0, *first);
+  Blit(*overdrawn, 0, 0, *last);
+  ASSERT_EQ(selfCopied->At(1, 1), 5);
+  ASSERT_EQ(overdrawn->At(1, 1), 0);
+  auto tracked = platform::CreateTrackedImage(20, 20);
+  Blit(*tracked, 3, 3, *selfCopied);
+  Blit(*tracked, 3, 3, *overdrawn);
+  EXPECT_EQ(Ascii(*tracked, 3, 3, 8, 8), Ascii(*overdrawn));
 }
