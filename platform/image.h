@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -247,10 +248,12 @@ class Image final : public Target {
   void EndWrite(const WrittenRows& rows) override;
   bool KnownBlit(const Image& image, int x, int y, int colFrom, int colTo, int rowFrom,
                  int rowTo) const override;
-  // Counts as a change of that row; an untracked image no longer knows what it holds.
+  // Counts as a change of every row, as a pointer to one row reaches them all; an untracked
+  // image no longer knows what it holds.
   void RowTakenForWriting(int y) override {
+    (void)y;
     if (changes_) {
-      changes_[y] = ++clock_;
+      std::fill_n(changes_.get(), Height(), ++clock_);
     } else {
       if (pending_) Realize();
       drawn_.Forget();

@@ -401,6 +401,7 @@ TEST(TrackedImage, EveryChangeOfItReachesTheScreen) {
       {"row written", [](Image& i) { i.Row(5)[7] = 9; }},
       {"row written as a plain target",
        [](Image& i) { static_cast<platform::Target&>(i).Row(5)[7] = 9; }},
+      {"written through another row", [](Image& i) { i.Row(0)[5 * 20 + 7] = 9; }},
       {"grabbed from a screen",
        [](Image& i) {
          platform::Screen source;
@@ -540,6 +541,9 @@ TEST(RecordedPictures, TheSameDrawingIsNotTakenForTheSamePixels) {
        [](Image& t) { DrawPixel(t, 30, 6, 9); },
        {4, 4}},
       {"one of its pixels written through the row", [](Image& t) { t.Row(6)[5] = 9; }, {4, 4}},
+      {"one of its pixels written through another row",
+       [](Image& t) { t.Row(0)[6 * 40 + 5] = 9; },
+       {4, 4}},
       {"blitted one column further", [](Image&) {}, {5, 4}},
       {"blitted one row further", [](Image&) {}, {4, 5}},
   };
