@@ -305,13 +305,16 @@ void PaintText(Target& target, WriteScope& scope, int x, int y, Colour colour,
 }
 
 // Copies a w×h picture of pixels (rows one after the other) onto an unguarded target at x, y;
-// rows rowFrom..rowTo and columns colFrom..colTo of it are those on the target.
+// rows rowFrom..rowTo and columns colFrom..colTo of it are those on the target. upward: the
+// picture is the target's own, moved down, so rows go from the bottom up; the runs of one row
+// may overlap (hence memmove).
 void CopyRows(WriteScope& scope, int x, int y, int w, const std::uint8_t* pixels, int colFrom,
-              int colTo, int rowFrom, int rowTo) {
+              int colTo, int rowFrom, int rowTo, bool upward = false) {
   const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
-  for (int r = rowFrom; r <= rowTo; ++r) {
-    std::memcpy(scope.Row(y + r) + x + colFrom,
-                pixels + static_cast<std::ptrdiff_t>(r) * w + colFrom, count);
+  for (int n = 0; n <= rowTo - rowFrom; ++n) {
+    const int r = upward ? rowTo - n : rowFrom + n;
+    std::memmove(scope.Row(y + r) + x + colFrom,
+                 pixels + static_cast<std::ptrdiff_t>(r) * w + colFrom, count);
   }
   scope.Touch(y + rowFrom, y + rowTo);
 }
@@ -364,6 +367,9 @@ void Blit(Target& target, int x, int y, const Image& image) {
   // The picture's pixels, whatever drew them (reading them draws a picture that put its drawing
   // off): a record must draw without the picture, which its owner frees.
   if (Recorded(scope, [&](DrawingRecord& r) {
+        // Drawn first, if it put its drawing off: a picture blitted onto itself must replay its
+        // record as it was before this blit, not half-way through it.
+        image.DrawPutOff();
         if (!r.Add(Drawn::kBlit, x, y, image.Width(), image.Height())) return false;
         for (int row = 0; row < image.Height(); ++row) {
           if (!r.Append(image.Row(row), static_cast<std::size_t>(image.Width()))) return false;
@@ -373,6 +379,10 @@ void Blit(Target& target, int x, int y, const Image& image) {
     return;
   }
   const auto count = static_cast<std::size_t>(colTo - colFrom + 1);
+  // A picture blitted onto itself lower down is copied from the bottom up, so that no row is read
+  // after it was written over; within a row the runs may overlap (hence memmove).
+  const bool upward = static_cast<const Target*>(&image) == &target && y > 0;
+  auto nth = [&](int n) { return upward ? rowTo - n : rowFrom + n; };
   if (scope.Guarded()) {
     // Frame loops copy the same picture to the screen frame after frame; see DrawFilledBox.
     // The same recorded picture over rows unchanged since is not even looked at, nor is a row
@@ -382,11 +392,14 @@ void Blit(Target& target, int x, int y, const Image& image) {
       return;
     }
     scope.Copied(y + rowFrom, y + rowTo, image, y, x, colFrom, colTo);
-    for (int r = rowFrom; r <= rowTo; ++r) {
-      const int known = scope.KnownCopies(y + r, rowTo - r + 1, image, r, x, colFrom, colTo);
+    for (int n = 0; n <= rowTo - rowFrom; ++n) {
+      const int r = nth(n);
+      // Only the screen knows copied rows, and it is never a picture blitted onto itself.
+      const int known =
+          upward ? 0 : scope.KnownCopies(y + r, rowTo - r + 1, image, r, x, colFrom, colTo);
       if (known > 0) {
         scope.Kept(y + r, y + r + known - 1);
-        r += known - 1;
+        n += known - 1;
         continue;
       }
       std::uint8_t* out = scope.Row(y + r) + x + colFrom;
@@ -394,13 +407,13 @@ void Blit(Target& target, int x, int y, const Image& image) {
       if (std::memcmp(out, in, count) == 0) {
         scope.Kept(y + r, y + r);
       } else {
-        std::memcpy(out, in, count);
+        std::memmove(out, in, count);
         scope.Touch(y + r, y + r);
       }
     }
     return;
   }
-  CopyRows(scope, x, y, image.Width(), image.Row(0), colFrom, colTo, rowFrom, rowTo);
+  CopyRows(scope, x, y, image.Width(), image.Row(0), colFrom, colTo, rowFrom, rowTo, upward);
 }
 
 bool GrabScreen(Image& image, const Screen& screen, int screenX, int screenY) {

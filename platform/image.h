@@ -75,6 +75,10 @@ class Target {
     if (pending_) Realize();
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
+  // Draws now what an image has put off (see CreateImage); nothing for other targets.
+  void DrawPutOff() const {
+    if (pending_) Realize();
+  }
   // The pixel at (x, y), or 0 outside.
   Colour At(int x, int y) const { return Contains(x, y) ? Row(y)[x] : 0; }
 
@@ -225,6 +229,10 @@ class WriteScope {
 };
 
 // An off-screen picture, all 0 when created; it frees itself.
+//
+// A plain image puts off its drawing: the primitives only record themselves (see
+// DrawingRecord) until its pixels are first read or written, and a picture passed over unread
+// (below) is never drawn at all.
 //
 // A tracked image (CreateTrackedImage) is one a frame loop composes anew in every frame and
 // copies to the screen: it is guarded like the screen, so fills and blits onto it leave alone

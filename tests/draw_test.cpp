@@ -604,11 +604,11 @@ TEST(RecordedPictures, APictureDrawnPastItsRecordsLimitKeepsEveryPixel) {
       }
     }
   }
+}
 
-// A picture blitted onto itself must not leave a record that another drawing can share: its
-// record nests a copy of itself that is longer than the size it gives, so the rest of the
-// record would read as the start of a second blit. Here the first picture keeps both pixels,
-// the second, whose last blit covers it all, keeps only the last.
+// A picture blitted onto itself must not leave a record that another drawing can share. Here
+// the first picture keeps both pixels, the second, whose last blit covers it all, keeps only
+// the last.
 TEST(RecordedPictures, APictureBlittedOntoItselfSharesNoRecord) {
   auto selfCopied = CreateImage(8, 8);
   DrawPixel(*selfCopied, 1, 1, 5);
@@ -628,4 +628,31 @@ TEST(RecordedPictures, APictureBlittedOntoItselfSharesNoRecord) {
   Blit(*tracked, 3, 3, *selfCopied);
   Blit(*tracked, 3, 3, *overdrawn);
   EXPECT_EQ(Ascii(*tracked, 3, 3, 8, 8), Ascii(*overdrawn));
+}
+
+// A picture blitted onto itself takes the copy of itself as it was, whichever way it moves,
+// tracked or not (the rows and runs overlap).
+TEST(Blit, OntoItselfCopiesThePictureAsItWas) {
+  const Point moves[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 3}, {-3, -2}, {3, -1}};
+  for (const bool tracked : {false, true}) {
+    for (const Point move : moves) {
+      auto draw = [](Image& picture) {
+        for (int y = 0; y < picture.Height(); ++y) {
+          for (int x = 0; x < picture.Width(); ++x) {
+            DrawPixel(picture, x, y, static_cast<platform::Colour>(1 + (x + 3 * y) % 13));
+          }
+        }
+      };
+      auto picture = tracked ? platform::CreateTrackedImage(9, 7) : CreateImage(9, 7);
+      auto before = CreateImage(9, 7);
+      draw(*picture);
+      draw(*before);
+      auto want = CreateImage(9, 7);
+      Blit(*want, 0, 0, *before);
+      Blit(*want, move.x, move.y, *before);
+      Blit(*picture, move.x, move.y, *picture);
+      EXPECT_EQ(Ascii(*picture), Ascii(*want))
+          << (tracked ? "tracked, " : "") << "moved by " << move.x << "," << move.y;
+    }
+  }
 }
