@@ -656,3 +656,85 @@ TEST(Blit, OntoItselfCopiesThePictureAsItWas) {
     }
   }
 }
+
+// The screen's knowledge of the tracked rows it holds may spare it reading them, never change
+// what it holds, hands over or wakes for: random frames of a tracked picture blitted onto one
+// screen, its plain copy onto another, among the other writes a frame loop makes.
+TEST(ScreenKnowledge, RandomFramesHandOverWhatAScreenThatKnowsNothingWould) {
+  std::mt19937 random(777);
+  auto pick = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  auto knowing = std::make_unique<platform::Screen>();
+  auto plain = std::make_unique<platform::Screen>();
+  int wakes[2] = {0, 0};
+  knowing->SetWakeHandler([&] { ++wakes[0]; });
+  plain->SetWakeHandler([&] { ++wakes[1]; });
+  auto picture = platform::CreateTrackedImage(200, 120);
+  const Point places[] = {{20, 30}, {21, 30}, {20, 31}, {-50, 400}, {500, -60}};
+  using Shown = std::vector<std::pair<int, std::string>>;
+  auto take = [](platform::Screen& s) {
+    Shown shown;
+    s.TakeChangedRows([&](int y, const std::uint8_t* row) {
+      shown.emplace_back(y, std::string(reinterpret_cast<const char*>(row), 640));
+    });
+    return shown;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const auto c = static_cast<platform::Colour>(pick(0, 3));
+    const int u = pick(-10, 210), v = pick(-10, 130);
+    switch (pick(0, 9)) {
+      case 0: DrawPixel(*picture, u, v, static_cast<platform::Colour>(c)); break;
+      case 1: DrawFilledBox(*picture, {u, v}, {u + 3, v + pick(0, 3)}, c); break;
+      case 2: Blit(*picture, places[pick(0, 2)].x, v, *Filled(8, 3, c)); break;
+      case 3: picture->Row(std::clamp(v, 0, 119))[std::clamp(u, 0, 199)] = c; break;
+      case 4:
+      case 5: {
+        const Point at = places[pick(0, 4)];
+        const bool locked = pick(0, 5) == 0;
+        if (locked) knowing->Lock(), plain->Lock();
+        auto copy = CreateImage(200, 120);
+        Blit(*copy, 0, 0, *picture);
+        Blit(*knowing, at.x, at.y, *picture);
+        Blit(*plain, at.x, at.y, *copy);
+        if (locked) knowing->Unlock(), plain->Unlock();
+        break;
+      }
+      case 6: {
+        const bool fill = pick(0, 1) == 0;
+        for (auto* s : {knowing.get(), plain.get()}) {
+          if (fill) {
+            DrawFilledBox(*s, {0, v + 20}, {639, v + 40}, c);
+          } else {
+            DrawPixel(*s, u + 20, v + 20, c);
+          }
+        }
+        break;
+      }
+      case 7: {
+        const bool clear = pick(0, 9) == 0;
+        for (auto* s : {knowing.get(), plain.get()}) {
+          if (clear) {
+            s->Clear();
+          } else {
+            platform::ScreenLock lock(*s);
+            DrawPixel(*s, u + 30, v + 30, c);
+          }
+        }
+        break;
+      }
+      case 8: {
+        const bool arm = pick(0, 1) == 0;
+        ASSERT_EQ(knowing->WatchChanges(arm), plain->WatchChanges(arm)) << "step " << step;
+        break;
+      }
+      default: ASSERT_EQ(take(*knowing), take(*plain)) << "step " << step;
+    }
+    ASSERT_EQ(wakes[0], wakes[1]) << "step " << step;
+  }
+  for (int y = 0; y < 480; ++y) {
+    ASSERT_EQ(Ascii(*knowing, 0, y, 640, 1), Ascii(*plain, 0, y, 640, 1)) << "row " << y;
+  }
+  knowing->SetWakeHandler(nullptr);
+  plain->SetWakeHandler(nullptr);
+}
