@@ -86,9 +86,6 @@ BENCHMARK(MainFrameFloor);
 // as it is. Reported per frame.
 constexpr int kFrames = 1000;
 
-// With typed true a name is typed in the first frame, so the preview is left as it is; without,
-// the text stays empty, as when the dialog has just opened, and the empty preview is redrawn in
-// every frame.
 // Touched between frames in the cold variants, to push the frame's bytes out of the caches as
 // other programs do between the idle frames of the real window.
 std::vector<std::uint8_t>& Evictor() {
@@ -101,6 +98,9 @@ void Evict() {
   benchmark::ClobberMemory();
 }
 
+// With typed true a name is typed in the first frame, so the preview is left as it is; without,
+// the text stays empty, as when the dialog has just opened, and the empty preview is redrawn in
+// every frame. With cold the caches are emptied between frames.
 void DialogFrames(benchmark::State& state, bool typed, bool cold = false) {
   TheFixture();
   platform::HeadlessServices services;
