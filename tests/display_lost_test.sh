@@ -6,6 +6,10 @@ fontpeek=$(realpath "$1") source=$(realpath "$2")
 source "$(dirname "$0")/xvfb_lib.sh"
 start_xvfb || fail "no X server"
 start_app "$source" "$fontpeek"
+# A write to a server that has gone raises SIGPIPE: the program must ignore it, or it dies of the
+# signal instead of saying what happened (a race with the caret's wake-up, so shown this way).
+sigign=$(awk '/^SigIgn:/ { print $2 }' "/proc/$app_pid/status")
+[ $(((0x$sigign >> 12) & 1)) -eq 1 ] || fail "SIGPIPE is not ignored (SigIgn $sigign)"
 xdotool mousemove --window "$wid" 30 10 click 1  # with the dialog open, for good measure
 sleep 0.3
 kill_server "$xvfb_pid"

@@ -4,6 +4,8 @@
 #include <X11/Xproto.h>
 #include <unistd.h>
 
+#include <csignal>
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,11 @@ void EndOnLostDisplay() {
 }
 
 void InstallX11ErrorHandlers() {
+  // Xlib writes to the server's socket with writev, which raises SIGPIPE once the server has
+  // gone: the process would die of the signal, silently, before the handler below could say so
+  // (seen when the caret's wake-up was sent just after the server died). Ignored, the write
+  // fails and the handler ends the program as for any other loss.
+  std::signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(OnDisplayLost);
   XErrorHandler previous = XSetErrorHandler(OnProtocolError);
   if (previous != OnProtocolError) xlibErrorHandler = previous;
