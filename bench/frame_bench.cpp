@@ -131,7 +131,8 @@ BENCHMARK(DialogFrame)->Unit(benchmark::kMillisecond);
 void DialogFrameNothingTyped(benchmark::State& state) { DialogFrames(state, false); }
 BENCHMARK(DialogFrameNothingTyped)->Unit(benchmark::kMillisecond);
 void DialogFrameNothingTypedCold(benchmark::State& state) { DialogFrames(state, false, true); }
-BENCHMARK(DialogFrameNothingTypedCold)->Unit(benchmark::kMillisecond);
+// Two rounds of 1000 frames: emptying the caches takes far longer than the frames.
+BENCHMARK(DialogFrameNothingTypedCold)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The bytes a dialog frame must touch: each control's private image cleared and copied out
 // (the bar into the list, the list, text field and two buttons into the dialog image), then the

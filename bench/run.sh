@@ -33,6 +33,9 @@ for label, name, floor_label, floor, target in rows:
     a, f = per_frame(name), per_frame(floor)
     verdict = "ok" if a / f <= target else "MISSED"
     print(f"{label:46} {a/1000:8.2f}us  {floor_label:34} {f/1000:8.2f}us {a/f:6.2f} {'<=' + str(target):>7} {verdict}")
+for label, name in (("dialog frame (no sleep), nothing typed", "DialogFrameNothingTyped"),
+                    ("the same, caches emptied between frames", "DialogFrameNothingTypedCold")):
+    print(f"{label:46} {per_frame(name)/1000:8.2f}us")
 u = runs["RefreshUnchanged"]
 print(f"refresh, screen unchanged: {u['ns']/1000:.2f}us, rows converted {int(u['rows'])}, rectangles uploaded {int(u['rects'])}")
 for loop in ("main", "dialog"):

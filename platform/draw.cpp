@@ -437,8 +437,8 @@ namespace {
 // Reads a record back in the order the primitives added to it.
 class RecordReader {
  public:
-  explicit RecordReader(const std::vector<std::uint8_t>& bytes)
-      : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+  explicit RecordReader(const DrawingRecord& record)
+      : at_(record.Data()), end_(record.Data() + record.Size()) {}
   bool Done() const { return at_ == end_; }
   template <typename T>
   T Take() {
@@ -460,7 +460,7 @@ class RecordReader {
 }  // namespace
 
 void ReplayDrawing(Target& target, const DrawingRecord& record) {
-  RecordReader in(record.Bytes());
+  RecordReader in(record);
   while (!in.Done()) {
     const auto drawn = in.Take<Drawn>();
     switch (drawn) {

@@ -46,16 +46,16 @@ std::unique_ptr<Image> CreateTrackedImage(int width, int height) {
 
 void DrawingRecord::Forget() {
   known_ = false;
+  size_ = 0;
   std::vector<std::uint8_t>().swap(bytes_);
 }
 
-bool DrawingRecord::Append(const void* data, std::size_t size) {
-  if (!known_ || size > kLimit - bytes_.size()) return false;
+bool DrawingRecord::Grow(std::size_t size) {
+  // Most pictures' records take a few hundred bytes to a few kilobytes: one allocation.
+  const std::size_t grown =
+      std::min(std::max({size, 2 * bytes_.size(), std::size_t{4096}}), kLimit);
   try {
-    // Most pictures' records take a few hundred bytes to a few kilobytes: one allocation.
-    if (bytes_.capacity() == 0) bytes_.reserve(std::min<std::size_t>(4096, kLimit));
-    const auto* from = static_cast<const std::uint8_t*>(data);
-    bytes_.insert(bytes_.end(), from, from + size);
+    bytes_.resize(grown);
   } catch (const std::bad_alloc&) {
     return false;  // the caller draws at once instead
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,26 +22,45 @@ class DrawingRecord {
   bool Known() const { return known_; }
   void Forget();
   // Each false, with the record possibly part-added to, when the record would outgrow its limit
-  // or memory.
+  // or memory. Every primitive adds itself: they are kept to a copy each.
   template <typename... Values>
   bool Add(const Values&... values) {
-    return (Append(&values, sizeof values) && ...);
+    std::uint8_t* at = Extend((sizeof values + ...));
+    if (at == nullptr) return false;
+    ((std::memcpy(at, &values, sizeof values), at += sizeof values), ...);
+    return true;
   }
-  bool Append(const void* data, std::size_t size);
+  bool Append(const void* data, std::size_t size) {
+    std::uint8_t* at = Extend(size);
+    if (at == nullptr) return false;
+    std::memcpy(at, data, size);
+    return true;
+  }
   // Back to its first size bytes.
-  void Truncate(std::size_t size) { bytes_.resize(size); }
-  std::size_t Size() const { return bytes_.size(); }
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  void Truncate(std::size_t size) { size_ = std::min(size, size_); }
+  std::size_t Size() const { return size_; }
+  const std::uint8_t* Data() const { return bytes_.data(); }
   // Equal only when both are known.
   bool operator==(const DrawingRecord& other) const {
-    return known_ && other.known_ && bytes_ == other.bytes_;
+    return known_ && other.known_ && size_ == other.size_ &&
+           std::memcmp(bytes_.data(), other.bytes_.data(), size_) == 0;
   }
 
  private:
   // A record past this is not kept: an image drawn over and over again is cheaper to compare
   // by its pixels.
   static constexpr std::size_t kLimit = std::size_t{1} << 16;
+  // Room for size more bytes at the end, or none.
+  std::uint8_t* Extend(std::size_t size) {
+    if (!known_ || size > kLimit - size_) return nullptr;
+    if (size_ + size > bytes_.size() && !Grow(size_ + size)) return nullptr;
+    std::uint8_t* at = bytes_.data() + size_;
+    size_ += size;
+    return at;
+  }
+  bool Grow(std::size_t size);
   bool known_ = true;
+  std::size_t size_ = 0;  // of bytes_, the part in use
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -248,6 +268,12 @@ class Image final : public Target {
   // When row y last changed, on a clock of the image's own that moves on with every change; 0
   // for an untracked image.
   std::uint64_t RowChanges(int y) const { return changes_ ? changes_[y] : 0; }
+  // For a picture drawn once and shown at once (a font's chart): from here on it draws at once
+  // and keeps no record, which would only cost time.
+  void DrawAtOnce() {
+    DrawPutOff();
+    drawn_.Forget();
+  }
   // An untracked image's record of what was drawn on it (see DrawingRecord); none for a tracked
   // one.
   const DrawingRecord* Record() const { return changes_ ? nullptr : &drawn_; }

@@ -39,6 +39,7 @@ void Screen::Clear() {
     pixels.fill(0);
     ForgetRowContents();
     solid_.fill(0);
+    knowsRows_ = true;
     wake = MarkAllLocked();
   }
   Wake(wake);
@@ -98,12 +99,14 @@ void Screen::EndWrite(const WrittenRows& rows) {
   for (int y = std::max(rows.firstSolid, 0); y <= std::min(rows.lastSolid, kScreenHeight - 1);
        ++y) {
     solid_[y] = rows.solidColour;
+    knowsRows_ = true;
   }
   if (rows.copiedFrom != nullptr && rows.copiedFrom->Serial() != 0) {
     const Image& image = *rows.copiedFrom;
     for (int y = std::max(rows.firstCopied, 0); y <= std::min(rows.lastCopied, kScreenHeight - 1);
          ++y) {
       const int imageRow = y - rows.copyY;
+      knowsRows_ = true;
       copied_[y] = {image.Serial(),   imageRow,       rows.copyX,
                     rows.copyColFrom, rows.copyColTo, image.RowChanges(imageRow)};
     }

@@ -112,8 +112,10 @@ class Screen final : private detail::ScreenPixels, public Target {
     if (due && wake_) wake_();
   }
   void ForgetRowContents() {
+    if (!knowsRows_) return;  // writing a row at a time stays cheap
     solid_.fill(kNotSolid);
     copied_.fill(CopiedRow{});
+    knowsRows_ = false;
   }
 
   mutable std::mutex mutex_;
@@ -147,6 +149,7 @@ class Screen final : private detail::ScreenPixels, public Target {
     std::uint64_t changes = 0;
   };
   std::array<CopiedRow, kScreenHeight> copied_{};
+  bool knowsRows_ = false;  // some row of solid_ or copied_ is set
 };
 
 // Holds the screen lock for its lifetime.
