@@ -31,6 +31,7 @@ class DrawingRecord {
     return true;
   }
   bool Append(const void* data, std::size_t size) {
+    if (size == 0) return known_;
     std::uint8_t* at = Extend(size);
     if (at == nullptr) return false;
     std::memcpy(at, data, size);
@@ -43,7 +44,7 @@ class DrawingRecord {
   // Equal only when both are known.
   bool operator==(const DrawingRecord& other) const {
     return known_ && other.known_ && size_ == other.size_ &&
-           std::memcmp(bytes_.data(), other.bytes_.data(), size_) == 0;
+           (size_ == 0 || std::memcmp(bytes_.data(), other.bytes_.data(), size_) == 0);
   }
 
  private:
