@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The built program as a terminal and a desktop meet it. --help and --version answer at once
+# with no display, with a display nobody serves and with a real one, and open no window; usage
+# errors and folders that cannot be listed get one line and their status, no window. Under
+# Xvfb, `fontpeek DIR` names the folder in its title (without a folder the title stays
+# "fontpeek"), and the window's _NET_WM_ICON is the installed 64x64 icon, pixel for pixel.
+#   desktop_test.sh FONTPEEK FONTPEEK_IMPORT BUILD_DIR SOURCE_DIR
+set -u
+fontpeek=$(realpath "$1") import=$(realpath "$2") build=$(realpath "$3") source=$(realpath "$4")
+source "$(dirname "$0")/xvfb_lib.sh"
+
+# run WHERE ARGS...: the program run in $work/cwd with ARGS, no display unless WHERE is x11
+# (the Xvfb below) or dead (a display nobody serves); sets status, out and err.
+run() {
+  local where=$1
+  shift
+  local env=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DISPLAY XDG_DATA_HOME="$work/data")
+  [ "$where" = x11 ] && env+=(DISPLAY="$DISPLAY")
+  [ "$where" = dead ] && env+=(DISPLAY=:59999)
+  (cd "$work/cwd" && timeout 20 "${env[@]}" "$fontpeek" "$@" >"$work/out" 2>"$work/err")
+  status=$?
+  out=$(cat "$work/out") err=$(cat "$work/err")
+}
+# one_line WHAT STATUS PATTERN: the last run ended with STATUS, stdout empty, and one line on
+# stderr matching PATTERN
+one_line() {
+  [ "$status" -eq "$2" ] || fail "$1: status $status, not $2 (stderr: $err)"
+  [ -z "$out" ] || fail "$1: stdout is $out"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && [[ $err =~ $3 ]] || fail "$1: stderr is: $err"
+}
+windows() { xdotool search --name '^fontpeek' 2>/dev/null | wc -l; }
+
+start_xvfb || fail "no X server"
+mkdir -p "$work/cwd/fonts" "$work/dir with space" "$work/-x"
+cp "$source/font16rus" "$work/cwd/"
+cp "$source/fonts/cp866-8x8.fnt" "$work/dir with space/"
+: >"$work/cwd/plain"
+version=$("$import" --version) || fail "fontpeek-import --version: status $?"
+version=${version#fontpeek-import }
+
+for where in none dead x11; do
+  run $where --help
+  [ "$status" -eq 0 ] && [ -z "$err" ] || fail "--help ($where): status $status, stderr $err"
+  [[ $out == "usage: fontpeek [DIR]"* ]] || fail "--help ($where) shows no usage: $out"
+  [[ $out == *"
+  $work/data/fontpeek/fonts
+"* ]] || fail "--help ($where) does not name this user's collection: $out"
+  run $where --version
+  [ "$status" -eq 0 ] && [ -z "$err" ] && [ "$out" = "fontpeek $version" ] ||
+    fail "--version ($where): status $status, stdout $out, stderr $err (the tool says $version)"
+  run $where --help DIR --bogus  # the first of them wins
+  [ "$status" -eq 0 ] && [[ $out == usage:* ]] || fail "--help before more words ($where): $status"
+
+  run $where -x
+  one_line "an unknown option ($where)" 2 '^fontpeek: unknown option -x '
+  run $where --helpme
+  one_line "an option that only starts like one ($where)" 2 '^fontpeek: unknown option --helpme '
+  run $where "$work/dir with space" "$work/cwd"
+  one_line "two folders ($where)" 2 '^fontpeek: one folder at most'
+  run $where -- "$work/-x" --help
+  one_line "two folders after -- ($where)" 2 '^fontpeek: one folder at most'
+  run $where missing
+  one_line "a missing folder ($where)" 1 '^fontpeek: "missing": No such file or directory$'
+  run $where plain
+  one_line "a plain file ($where)" 1 '^fontpeek: "plain" is not a folder$'
+  run $where $'bad\nname'
+  one_line "a name with a line feed ($where)" 1 '^fontpeek: "bad\\x0aname": No such file'
+done
+[ "$(windows)" -eq 0 ] || fail "a window appeared for the command line"
+# A folder that can be listed gets as far as the screen, which is not there.
+run none "$work/dir with space"
+one_line "a good folder, no display" 1 '^fontpeek: cannot open the screen: '
+run dead -- "$work/-x"
+one_line "a folder named like an option, after --" 1 '^fontpeek: cannot open the screen: '
+
+# ---- the window: its title and its icon
+# title_is TITLE: the program's window appears with exactly TITLE
+title_is() {
+  for _ in $(seq 400); do
+    wid=$(xdotool search --name '^fontpeek' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "no window appeared (wanted \"$1\")"
+  local name
+  name=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  [ "$name" = "$1" ] || fail "the title is \"$name\", not \"$1\""
+}
+quit() {
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key Escape
+  wait_exit 10
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+
+launch_app_in "$work/cwd" "$fontpeek"
+title_is fontpeek
+# The icon: width, height, then ARGB pixels, against the installed PNG's RGB.
+shown=$(xprop -notype -id "$wid" 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' |
+  tr ',' '\n' | awk 'NR <= 2 { print; next } { printf "%d,%d,%d,%d\n", int($1 / 16777216),
+    int($1 / 65536) % 256, int($1 / 256) % 256, $1 % 256 }')
+want=$(printf '64\n64\n'; convert "$build/icons/64x64/apps/fontpeek.png" -depth 8 rgb:- |
+  od -An -tu1 -v | tr -s ' ' '\n' | grep -v '^$' | paste -d, - - - | sed 's/^/255,/')
+[ "$(echo "$shown" | wc -l)" -eq $((2 + 64 * 64)) ] ||
+  fail "the window's icon is not 64x64: $(echo "$shown" | head -2 | tr '\n' ' ')"
+[ "$shown" = "$want" ] || fail "the window's icon is not fontpeek.png"
+quit "no folder"
+
+launch_app_in "$work/cwd" "$fontpeek" "../dir with space/"
+title_is "fontpeek - $work/dir with space"
+quit "a relative folder"
+launch_app_in "$work/cwd" "$fontpeek" .
+title_is "fontpeek - $work/cwd"
+quit "the working directory named"
+echo "command line answered without a window; title names the folder; the icon is fontpeek.png"
