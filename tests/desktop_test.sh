@@ -4,6 +4,7 @@
 # errors and folders that cannot be listed get one line and their status, no window. Under
 # Xvfb, `fontpeek DIR` names the folder in its title (without a folder the title stays
 # "fontpeek"), and the window's _NET_WM_ICON is the installed 64x64 icon, pixel for pixel.
+# fontpeek-import given no -o writes into the user's collection, making it.
 #   desktop_test.sh FONTPEEK FONTPEEK_IMPORT BUILD_DIR SOURCE_DIR
 set -u
 fontpeek=$(realpath "$1") import=$(realpath "$2") build=$(realpath "$3") source=$(realpath "$4")
@@ -72,6 +73,32 @@ run none "$work/dir with space"
 one_line "a good folder, no display" 1 '^fontpeek: cannot open the screen: '
 run dead -- "$work/-x"
 one_line "a folder named like an option, after --" 1 '^fontpeek: cannot open the screen: '
+
+# ---- fontpeek-import given no -o fills the user's collection, making it
+# import_into WHAT WANT ENV...: the built tool, given no -o under ENV, writes the font into WANT
+font=$source/fonts/cp866-8x8.fnt
+import_into() {
+  local what=$1 want=$2
+  shift 2
+  (cd "$work" && env -u XDG_DATA_HOME "$@" "$import" "$font" >"$work/out" 2>"$work/err") ||
+    fail "import $what: status $?: $(cat "$work/out" "$work/err")"
+  grep -qx "written $want/cp866-8x8.fnt: .*" "$work/out" && cmp -s "$font" "$want/cp866-8x8.fnt" ||
+    fail "import $what did not write into $want: $(cat "$work/out")"
+}
+import_into "with HOME" "$work/h1/.local/share/fontpeek/fonts" HOME="$work/h1"
+[ "$(stat -c %a "$work/h1/.local")" = 700 ] || fail "the made data folder is not private"
+import_into "with XDG_DATA_HOME" "$work/x/fontpeek/fonts" HOME="$work/h1" XDG_DATA_HOME="$work/x"
+import_into "with a relative XDG_DATA_HOME" "$work/h2/.local/share/fontpeek/fonts" \
+  HOME="$work/h2" XDG_DATA_HOME=relative
+[ -e "$work/relative" ] && fail "import wrote under a relative XDG_DATA_HOME"
+mkdir "$work/h3" && : >"$work/h3/.local"
+(env -u XDG_DATA_HOME HOME="$work/h3" "$import" "$font" >"$work/out" 2>"$work/err")
+status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+one_line "import where the collection cannot be made" 1 "^fontpeek-import: $work/h3/.local is not a folder\$"
+(env -u XDG_DATA_HOME -u HOME "$import" "$font" >"$work/out" 2>"$work/err")
+[ $? -eq 2 ] || fail "import with no -o and no home: not a usage error"
+"$import" --help | grep -q '(by default ~/.local/share/fontpeek/fonts), made when missing' ||
+  fail "fontpeek-import --help does not name the collection"
 
 # ---- the window: its title and its icon
 # title_is TITLE: the program's window appears with exactly TITLE
