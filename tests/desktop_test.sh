@@ -4,6 +4,7 @@
 # errors and folders that cannot be listed get one line and their status, no window. Under
 # Xvfb, `fontpeek DIR` names the folder in its title (without a folder the title stays
 # "fontpeek"), and the window's _NET_WM_ICON is the installed 64x64 icon, pixel for pixel.
+# Under Wayland the window's app id names the desktop entry, whose icon compositors show.
 # fontpeek-import given no -o writes into the user's collection, making it.
 #   desktop_test.sh FONTPEEK FONTPEEK_IMPORT BUILD_DIR SOURCE_DIR
 set -u
@@ -139,4 +140,18 @@ quit "a relative folder"
 launch_app_in "$work/cwd" "$fontpeek" .
 title_is "fontpeek - $work/cwd"
 quit "the working directory named"
+# Under Wayland SDL 2 sets no picture; the compositor finds the icon through the desktop entry
+# that the window's app id names, so the two must agree.
+start_weston "$work/xdg" || fail "no compositor"
+(cd "$work/cwd" && WAYLAND_DEBUG=client WAYLAND_DISPLAY=$wayland_display SDL_VIDEODRIVER=wayland \
+  exec timeout 20 "$fontpeek" "$work/dir with space" 2>"$work/wayland.txt") &
+wayland_pid=$!
+for _ in $(seq 400); do grep -q 'set_title(' "$work/wayland.txt" && break; sleep 0.05; done
+kill "$wayland_pid" 2>/dev/null
+wait "$wayland_pid" 2>/dev/null
+app_id=$(grep -o 'set_app_id("[^"]*")' "$work/wayland.txt" | head -1)
+[ "$app_id" = "set_app_id(\"$(basename "$source/packaging/fontpeek.desktop.in" .desktop.in)\")" ] ||
+  fail "under Wayland the window's app id is ${app_id:-not set}, not the desktop entry's name"
+grep -q "set_title(\"fontpeek - $work/dir with space\")" "$work/wayland.txt" ||
+  fail "under Wayland the title does not name the folder"
 echo "command line answered without a window; title names the folder; the icon is fontpeek.png"
