@@ -4,7 +4,8 @@
 # errors and folders that cannot be listed get one line and their status, no window. Under
 # Xvfb, `fontpeek DIR` names the folder in its title (without a folder the title stays
 # "fontpeek"), and the window's _NET_WM_ICON is the installed 64x64 icon, pixel for pixel.
-# Under Wayland the window's app id names the desktop entry, whose icon compositors show.
+# Under Wayland the window's app id names the desktop entry, whose icon compositors show. The
+# desktop entry, launched by gio, passes a folder as DIR and leaves the working directory be.
 # fontpeek-import given no -o writes into the user's collection, making it.
 #   desktop_test.sh FONTPEEK FONTPEEK_IMPORT BUILD_DIR SOURCE_DIR
 set -u
@@ -140,6 +141,31 @@ quit "a relative folder"
 launch_app_in "$work/cwd" "$fontpeek" .
 title_is "fontpeek - $work/cwd"
 quit "the working directory named"
+# ---- the desktop entry, made for the built program and launched by gio as desktops do: a
+# folder given reaches the program as DIR, and the program runs where it is launched from
+sed "s|@FONTPEEK_BIN@|$fontpeek|" "$source/packaging/fontpeek.desktop.in" >"$work/fontpeek.desktop"
+out=$(desktop-file-validate "$work/fontpeek.desktop" 2>&1) && [ -z "$out" ] ||
+  fail "desktop-file-validate: $out"
+# desktop_launch TITLE [FOLDER]: gio launches the entry from $work/cwd; the window is titled
+# TITLE, and the program's working directory is $work/cwd
+desktop_launch() {
+  local title=$1
+  shift
+  (cd "$work/cwd" && gio launch "$work/fontpeek.desktop" "$@" >"$work/out.txt" 2>"$work/err.txt") ||
+    fail "gio launch: status $?"
+  title_is "$title"
+  local pid
+  pid=$(xprop -id "$wid" _NET_WM_PID | grep -o '[0-9]*$')
+  [ "$(readlink "/proc/$pid/cwd")" = "$work/cwd" ] ||
+    fail "launched from the desktop, the program runs in $(readlink "/proc/$pid/cwd")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key Escape
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "the program launched from the desktop did not end"
+}
+desktop_launch fontpeek
+desktop_launch "fontpeek - $work/dir with space" "$work/dir with space"
+
 # Under Wayland SDL 2 sets no picture; the compositor finds the icon through the desktop entry
 # that the window's app id names, so the two must agree.
 start_weston "$work/xdg" || fail "no compositor"
