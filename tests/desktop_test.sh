@@ -146,6 +146,10 @@ quit "the working directory named"
 sed "s|@FONTPEEK_BIN@|$fontpeek|" "$source/packaging/fontpeek.desktop.in" >"$work/fontpeek.desktop"
 out=$(desktop-file-validate "$work/fontpeek.desktop" 2>&1) && [ -z "$out" ] ||
   fail "desktop-file-validate: $out"
+# Other desktops than GLib's pass a folder only where the entry asks for one.
+grep -qx "Exec=$fontpeek %f" "$work/fontpeek.desktop" &&
+  grep -qx 'MimeType=inode/directory;' "$work/fontpeek.desktop" ||
+  fail "the desktop entry does not take a folder (%f, inode/directory)"
 # desktop_launch TITLE [FOLDER]: gio launches the entry from $work/cwd; the window is titled
 # TITLE, and the program's working directory is $work/cwd
 desktop_launch() {
