@@ -182,7 +182,20 @@ for display in "" x11; do
 done
 [ "$("$root/usr/bin/fontpeek-import" --version)" = "fontpeek-import $version" ] ||
   fail "fontpeek-import --version is not $version"
-[ -z "$(xdotool search --name '^fontpeek' 2>/dev/null)" ] || fail "a window opened for --help"
+# refused STATUS ARGS...: the installed program refuses ARGS in one line with STATUS, no window
+refused() {
+  local want=$1
+  shift
+  (cd "$work" && "$root/usr/bin/fontpeek" "$@" >"$work/out.txt" 2>"$work/err.txt")
+  local got=$?
+  [ "$got" -eq "$want" ] && [ ! -s "$work/out.txt" ] && [ "$(wc -l <"$work/err.txt")" -eq 1 ] ||
+    fail "fontpeek $*: status $got, not $want, or not one line: $(cat "$work/err.txt")"
+}
+refused 1 "$work/missing"
+refused 1 "$deb"
+refused 2 --bogus
+refused 2 "$work" "$work"
+[ -z "$(xdotool search --name '^fontpeek' 2>/dev/null)" ] || fail "a window opened for the command line"
 
 installed=$root/usr/share/fontpeek
 mapfile -t bundled < <(ls "$installed/fonts")
