@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
+#include "text/code_pages.h"
 
 namespace {
 
@@ -201,13 +201,13 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     ++expected;
     // Named after the input, and after the page when the font names its characters.
     std::string name = base + ".fnt";
-    std::optional<platform::CodePage> page;
+    std::optional<text::CodePage> page;
     if (psf->hasTable) {
       for (const auto& [candidate, line] : written) {
         const std::string pageName = CodePageOf(line);
         if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
           name = candidate;
-          page = platform::CodePageByName(pageName);
+          page = text::CodePageByName(pageName);
         }
       }
       ASSERT_TRUE(page) << file << " has no output named after its code page";
@@ -222,7 +222,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       if (!page) {
         if (static_cast<std::size_t>(code) < psf->count) glyph = code;
       } else if (const std::uint32_t u =
-                     platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
+                     text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
         if (auto found = psf->first.find(u); found != psf->first.end()) glyph = found->second;
       }
       if (!glyph) continue;  // blank, or drawn by the tool for a character the font lacks

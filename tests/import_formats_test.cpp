@@ -11,11 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
-#include "tools/import/cpi.h"
+#include "text/code_pages.h"
 #include "tools/import/font_import.h"
-#include "tools/import/pcf.h"
+#include "tools/import/forms/forms.h"
 
 namespace {
 
@@ -91,11 +90,11 @@ Bytes Cpi(const std::vector<Entry>& entries, bool nt) {
 }
 
 // code page:height of every font read, or the error.
-std::string Summary(const fontimport::ContainerRead& read) {
+std::string Summary(const fontimport::InputRead& read) {
   if (!read.error.empty()) return read.error;
   std::string out;
   for (const auto& f : read.fonts) {
-    out += (out.empty() ? "" : " ") + std::to_string(f.codePage) + ":";
+    out += (out.empty() ? "" : " ") + std::to_string(f.containerPage.value_or(-1)) + ":";
     out += f.read.font ? std::to_string(f.read.font->height) : f.read.error;
   }
   return out;
@@ -130,9 +129,9 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
       {"truncated", truncated, "damaged fonts of code page 437"},
       {"too wide", wide, "437:glyphs of 9x16: wider than 8 pixels"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadCpi(c.bytes)), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
 
-  const auto read = fontimport::ReadCpi(Cpi({{437, 1, {14}}}, true));
+  const auto read = fontimport::ReadInput(Cpi({{437, 1, {14}}}, true));
   ASSERT_EQ(read.fonts.size(), 1u);
   const auto& font = *read.fonts[0].read.font;
   ASSERT_EQ(font.glyphs.size(), 256u);
@@ -149,18 +148,19 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     ++files;
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes d((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(fontimport::IsKbdCp(d)) << entry.path();
+    ASSERT_TRUE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << entry.path();
     const int page = d[0x10] | d[0x11] << 8;
     const std::string p = std::to_string(page) + ":";
-    EXPECT_EQ(Summary(fontimport::ReadKbdCp(d)), p + "16 " + p + "14 " + p + "8") << entry.path();
+    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + "8") << entry.path();
     // The 8x16 glyph of 'A' as stored right after the headers.
-    const auto read = fontimport::ReadKbdCp(d);
+    const auto read = fontimport::ReadInput(d);
     EXPECT_EQ(read.fonts[0].read.font->glyphs[65][5], Reverse(d[0x22 + 6 + 65 * 16 + 5]));
   }
   if (files == 0) GTEST_SKIP() << "kbd is not installed";
   // A PSF font is no .cp file, nor is a .cp file cut short.
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes{0x36, 4, 0, 8}));
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes(9779, 0)));
+  for (const Bytes& d : {Bytes{0x36, 4, 0, 8}, Bytes(9779, 0)}) {
+    EXPECT_FALSE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << d.size();
+  }
 }
 
 // A BDF font of one glyph per code 32-126: glyph c is `width` wide and c % 7 + 1 rows high,
@@ -221,7 +221,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
                                       " -o " + pcf + " " + bdf + " && pcf2bdf -o " + back + " " +
                                       pcf;
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
-          const auto got = fontimport::ReadPcf(ReadAll(pcf));
+          const auto got = fontimport::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
           if (!got.font) {
             // A scan unit wider than the row pad splits a row over units.
@@ -269,8 +269,7 @@ Bytes Psf2Of1251() {
   std::vector<std::uint32_t> chars;
   for (int code = 32; code < 256; ++code) {
     if (code == 127) continue;
-    const auto cp =
-        platform::CodePageToUnicode(platform::CodePage::k1251, static_cast<std::uint8_t>(code));
+    const auto cp = text::CodePageToUnicode(text::CodePage::k1251, static_cast<std::uint8_t>(code));
     if (cp != 0) chars.push_back(cp);
   }
   while (chars.size() < 300) chars.push_back(0x3000 + static_cast<std::uint32_t>(chars.size()));

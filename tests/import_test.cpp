@@ -120,12 +120,12 @@ TEST_F(ImportTest, PsfIsRemappedGlyphByGlyphToEveryCodePage) {
     const auto read = fontimport::ReadFontFile(path);
     ASSERT_TRUE(read.font) << name << ": " << read.error;
     for (const char* pageName : {"437", "850", "866", "1251", "1253", "koi8-r"}) {
-      const auto page = *platform::CodePageByName(pageName);
+      const auto page = *text::CodePageByName(pageName);
       const auto converted = fontimport::Convert(*read.font, page);
       ASSERT_EQ(converted.glyphTable.size(), 256u * reference.height);
       int missing = 0;
       for (int code = 0; code < 256; ++code) {
-        const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+        const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
         const auto found = reference.first.find(cp);
         for (int r = 0; r < reference.height; ++r) {
           const std::uint8_t got = converted.glyphTable[code * reference.height + r];
@@ -149,7 +149,7 @@ TEST_F(ImportTest, ARawTableIsTheSameGlyphsInTheOtherBitOrder) {
     raw.insert(raw.end(), reference.glyphs[g].begin(), reference.glyphs[g].end());
   const auto read = ReadFont(raw);
   ASSERT_TRUE(read.font) << read.error;
-  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k1251);
+  const auto converted = fontimport::Convert(*read.font, text::CodePage::k1251);
   EXPECT_FALSE(converted.remapped);  // a raw table names no characters: kept in order
   for (std::size_t i = 0; i < raw.size(); ++i) {
     ASSERT_EQ(converted.glyphTable[i], Reverse(raw[i])) << i;
@@ -186,7 +186,7 @@ TEST_F(ImportTest, ABdfMadeFromAPsfConvertsToTheSameTable) {
   ASSERT_TRUE(fromBdf.font) << fromBdf.error;
   const auto fromPsf = fontimport::ReadFontFile(path);
   ASSERT_TRUE(fromPsf.font);
-  for (auto page : {platform::CodePage::k1251, platform::CodePage::k866}) {
+  for (auto page : {text::CodePage::k1251, text::CodePage::k866}) {
     EXPECT_EQ(fontimport::Convert(*fromBdf.font, page).glyphTable,
               fontimport::Convert(*fromPsf.font, page).glyphTable);
   }
@@ -348,7 +348,7 @@ TEST(ImportReaders, DuplicateBdfEncodingsKeepTheFirstAndSaySo) {
   ASSERT_TRUE(read.font) << read.error;
   ASSERT_EQ(read.font->notes.size(), 1u);
   EXPECT_EQ(read.font->notes[0], "1 duplicate encoding (the first glyph of each kept)");
-  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k437);
+  const auto converted = fontimport::Convert(*read.font, text::CodePage::k437);
   EXPECT_EQ(converted.glyphTable[65 * 8], 0x01);  // the first glyph: its leftmost pixel
 }
 

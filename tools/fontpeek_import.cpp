@@ -41,7 +41,7 @@ void Help() {
   // The page names, wrapped to the width of the text around them.
   std::string pages = "  Pages:";
   std::size_t lineStart = 0;
-  for (const auto& page : platform::kCodePages) {
+  for (const auto& page : text::kCodePages) {
     if (pages.size() - lineStart + 1 + page.name.size() > 88) {
       pages += "\n ";
       lineStart = pages.size() - 2;
@@ -112,8 +112,8 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                       // --name
-  std::vector<platform::CodePage> pages;  // empty: auto
+  std::string name;                   // --name
+  std::vector<text::CodePage> pages;  // empty: auto
   std::vector<fontimport::SourceFont> fills;
   std::set<std::string> written;
   int writtenCount = 0;
@@ -127,14 +127,14 @@ struct Run {
 
 // One output to make of a font: mapped to a page, or kept in order (page none).
 struct Plan {
-  std::optional<platform::CodePage> page;
+  std::optional<text::CodePage> page;
   bool keptInOrder = false;
 };
 
 std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font,
                               std::optional<int> containerPage) {
   const auto ownPage =
-      containerPage ? platform::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
+      containerPage ? text::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
   if (font.glyphOf.empty()) return {{std::nullopt, true}};
   if (run.pages.empty()) {
     if (ownPage) return {{ownPage, true}};
@@ -151,7 +151,7 @@ fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& pla
   facts.containerPage = in.containerPage;
   facts.width = in.read.font->width;
   facts.height = in.read.font->readHeight;
-  if (plan.page) facts.mappedPage = std::string(platform::NameOfCodePage(*plan.page));
+  if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
   if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
   return facts;
 }
@@ -186,7 +186,7 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     fontimport::SourceFont source = font;
     if (plan.keptInOrder) source.glyphOf.clear();
     const auto converted =
-        fontimport::Convert(source, plan.page.value_or(platform::CodePage::k437), run.fills);
+        fontimport::Convert(source, plan.page.value_or(text::CodePage::k437), run.fills);
     const std::string outName =
         run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
     if (!fontimport::IsSafeName(outName)) {
@@ -216,10 +216,10 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
                         " as the container holds it (not one of the pages known here)"
                   : ", its first 256 glyphs in order (" + font.form + " without character names)";
     } else if (plan.keptInOrder) {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page)) +
+      line += ", code page " + std::string(text::NameOfCodePage(*plan.page)) +
               " as the container holds it";
     } else {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page));
+      line += ", code page " + std::string(text::NameOfCodePage(*plan.page));
       if (converted.missing > 0) {
         line += ", " + std::to_string(converted.missing) + " codes without a glyph";
       }
@@ -231,14 +231,13 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
 }
 
 // The pages of "437,866,koi8-r", or none with the unknown name in error.
-std::optional<std::vector<platform::CodePage>> PagesOf(const std::string& list,
-                                                       std::string& error) {
-  std::vector<platform::CodePage> pages;
+std::optional<std::vector<text::CodePage>> PagesOf(const std::string& list, std::string& error) {
+  std::vector<text::CodePage> pages;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
-    const auto page = platform::CodePageByName(name);
+    const auto page = text::CodePageByName(name);
     if (!page) {
       error = "unknown code page \"" + name + "\" (--help lists them)";
       return std::nullopt;
