@@ -596,6 +596,102 @@ TEST_F(ImportCommand, OnlyIdenticalFileNamesCollide) {
   EXPECT_EQ(Listed(), (std::set<std::string>{"Lat2.bdf-850.fnt", "Lat2-850.fnt"})) << text;
 }
 
+// gzip data as zlib stores it uncompressed: 23 bytes more than plain, so its size can be chosen.
+std::vector<std::uint8_t> StoredGzip(const std::vector<std::uint8_t>& plain) {
+  std::vector<std::uint8_t> packed(plain.size() + 64);
+  z_stream s{};
+  deflateInit2(&s, 0, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = const_cast<Bytef*>(plain.data());
+  s.avail_in = static_cast<uInt>(plain.size());
+  s.next_out = packed.data();
+  s.avail_out = static_cast<uInt>(packed.size());
+  deflate(&s, Z_FINISH);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  return packed;
+}
+
+// Raw tables have only a size, so bytes of that size are one only when nothing else says what
+// they are; bytes that merely begin like a font are not one.
+TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
+  auto text = [](std::size_t size) {
+    std::string line = "fontpeek (0.1.0) unstable; urgency=medium\n";
+    std::string out;
+    while (out.size() < size) out += line;
+    return Bytes(out.substr(0, size));
+  };
+  std::vector<std::uint8_t> binary(2025);
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<std::uint8_t>(i * 13);
+  // A 4096-byte raw table (glyph g's rows all g) whose first bytes say something else.
+  auto raw = [](const std::vector<std::uint8_t>& start) {
+    auto d = Raw(16);
+    std::copy(start.begin(), start.end(), d.begin());
+    return d;
+  };
+  // The layout of a kbd .cp file: one screen entry of one 8x8 font of 507 glyphs that ends at
+  // byte 4096.
+  auto cpLayout = raw({});
+  cpLayout[6] = 1, cpLayout[7] = 0;        // screen
+  cpLayout[28 + 2] = 1, cpLayout[28 + 3] = 0;  // one font
+  const std::uint8_t font[] = {8, 8, 0, 0, 507 & 0xFF, 507 >> 8};
+  std::copy(std::begin(font), std::end(font), cpLayout.begin() + 34);
+  auto psf1 = Cat({0x36, 0x04, 0, 8}, std::vector<std::uint8_t>(256 * 8 + 10, 0x18));
+  std::vector<std::uint8_t> psf2(32 + 256 * 16, 0x18);
+  const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 256, 16, 16, 8};
+  std::memcpy(psf2.data(), header, sizeof header);
+  for (int g = 0; g < 256; ++g) psf2.insert(psf2.end(), {static_cast<std::uint8_t>('A'), 0xFF});
+  psf2.insert(psf2.end(), {1, 2, 3});
+  std::string bdf = "STARTFONT 2.1\nCOMMENT ";
+  const std::string glyph = "\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+                            "BITMAP\nFF\n";
+  bdf += std::string(2048 - bdf.size() - glyph.size(), 'x') + glyph;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* line;  // what the input's line says after its name, or "raw" for a raw table
+  };
+  const Case cases[] = {
+      {"text of a raw table's size", text(256), "not a font of a known form (plain text)"},
+      {"gzip of text, itself of a raw table's size", StoredGzip(text(2025)),
+       "not a font of a known form (plain text)"},
+      {"gzip of bytes no form reads, itself of a raw table's size", StoredGzip(binary),
+       "not a font of a known form (PSF, BDF"},
+      {"raw table beginning like a 1-row PSF1", raw({0x36, 0x04, 0x00, 0x01}), "raw"},
+      {"raw table beginning like gzip data", raw({0x1F, 0x8B, 0x08, 0x00}), "raw"},
+      {"raw table with a .cp file's layout", cpLayout, "raw"},
+      {"PSF1 with bytes after its glyphs", psf1, "10 bytes after the glyphs"},
+      {"PSF2 with bytes after its table", psf2, "3 bytes after the glyphs and their Unicode table"},
+      {"BDF of a raw table's size, cut short", Bytes(bdf), "a glyph without ENDCHAR"},
+  };
+  ASSERT_EQ(StoredGzip(text(2025)).size(), 2048u);
+  ASSERT_EQ(Bytes(bdf).size(), 2048u);
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    dir_.Write("input", c.bytes);
+    std::string output;
+    const int status = Run(dir_ / "input" + " -o " + dir_ / "out", &output);
+    if (std::string(c.line) == "raw") {
+      EXPECT_EQ(status, 0) << c.name << "\n" << output;
+      EXPECT_EQ(output.rfind("written ", 0), 0u) << c.name << "\n" << output;
+      EXPECT_NE(output.find("raw"), std::string::npos) << c.name << "\n" << output;
+      // The glyphs as they are stored, 'A' among them.
+      const auto listed = Listed();
+      const auto file = listed.empty() ? std::vector<std::uint8_t>()
+                                       : testing_support::ReadGzip(dir_ / ("out/" + *listed.begin()));
+      EXPECT_EQ(file.size(), 4101u) << c.name;
+      if (file.size() == 4101u) {
+        EXPECT_EQ(file[5 + 65 * 16], Reverse(65)) << c.name;
+      }
+    } else {
+      EXPECT_EQ(status, 1) << c.name << "\n" << output;
+      EXPECT_EQ(output.rfind("refused " + dir_ / "input" + ": " + c.line, 0), 0u)
+          << c.name << "\n" << output;
+      EXPECT_TRUE(Listed().empty()) << c.name;
+    }
+  }
+}
+
 TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {
   dir_.Write("dup.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nSTARTCHAR b\n"
                             "ENCODING 65\nBBX 8 1 0 0\nBITMAP\n0F\n"));
