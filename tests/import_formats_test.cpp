@@ -197,8 +197,16 @@ Bytes ReadAll(const std::string& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The one file in folder, as bytes; empty unless there is exactly one.
+Bytes OnlyFile(const std::string& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  return files.size() == 1 ? ReadAll(files[0]) : Bytes();
+}
+
 // Every layout bdftopcf writes (row pad, scan unit, bit and byte order) reads as pcf2bdf reads
-// it back, and the usual one as the BDF font it was made from.
+// it back, and the usual one as the BDF font it was made from; the tool writes the same font
+// of the PCF font as of pcf2bdf's BDF.
 TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
   if (std::system("command -v bdftopcf >/dev/null && command -v pcf2bdf >/dev/null") != 0) {
     GTEST_SKIP() << "needs bdftopcf (xfonts-utils) and pcf2bdf";
@@ -213,7 +221,9 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
     std::ofstream(bdf) << TestBdf(size.width, size.height, size.descent);
     const auto original = fontimport::ReadFont(ReadAll(bdf));
     ASSERT_TRUE(original.font) << original.error;
-    // bdftopcf writes rows padded to 8 bytes wrongly (pcf2bdf reads the same stray rows).
+    // bdftopcf writes rows padded to 8 bytes wrongly, and where a scan unit is wider than the
+    // pad and the byte order is not the bit order it swaps bytes across rows, losing some;
+    // pcf2bdf reads the same stray rows.
     for (const char* pad : {"-p1", "-p2", "-p4", "-p8"}) {
       for (const char* unit : {"-u1", "-u2", "-u4"}) {
         for (const char* order : {"-m -M", "-l -L", "-m -L", "-l -M"}) {
@@ -223,11 +233,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
           const auto got = fontimport::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
-          if (!got.font) {
-            // A scan unit wider than the row pad splits a row over units.
-            EXPECT_EQ(got.error, "PCF: unknown bitmap layout") << what;
-            continue;
-          }
+          ASSERT_TRUE(got.font) << what << ": " << got.error;
           const auto want = fontimport::ReadFont(ReadAll(back));
           ASSERT_TRUE(want.font) << want.error;
           EXPECT_EQ(got.font->width, size.width) << what;
@@ -238,6 +244,24 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           if (std::string(pad) == "-p4" && std::string(unit) == "-u1") {
             EXPECT_TRUE(got.font->glyphs == original.font->glyphs) << what;
           }
+          // Where users meet it (one size: the odd rows are those a unit spans).
+          if (size.height != 7) continue;
+          std::string output;
+          for (const std::string& input : {pcf, back}) {
+            const std::string out = dir.Path() + "/out-" + fs::path(input).stem().string();
+            fs::remove_all(out);
+            fs::create_directory(out);
+            EXPECT_EQ(
+                testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437 " +
+                                                input + " -o " + out + " 2>&1",
+                                            output),
+                0)
+                << what << "\n"
+                << output;
+          }
+          const Bytes fromPcf = OnlyFile(dir.Path() + "/out-t");
+          EXPECT_FALSE(fromPcf.empty()) << what;
+          EXPECT_EQ(fromPcf, OnlyFile(dir.Path() + "/out-back")) << what;
         }
       }
     }

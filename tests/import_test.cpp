@@ -631,7 +631,7 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
   // The layout of a kbd .cp file: one screen entry of one 8x8 font of 507 glyphs that ends at
   // byte 4096.
   auto cpLayout = raw({});
-  cpLayout[6] = 1, cpLayout[7] = 0;        // screen
+  cpLayout[6] = 1, cpLayout[7] = 0;            // screen
   cpLayout[28 + 2] = 1, cpLayout[28 + 3] = 0;  // one font
   const std::uint8_t font[] = {8, 8, 0, 0, 507 & 0xFF, 507 >> 8};
   std::copy(std::begin(font), std::end(font), cpLayout.begin() + 34);
@@ -642,8 +642,9 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
   for (int g = 0; g < 256; ++g) psf2.insert(psf2.end(), {static_cast<std::uint8_t>('A'), 0xFF});
   psf2.insert(psf2.end(), {1, 2, 3});
   std::string bdf = "STARTFONT 2.1\nCOMMENT ";
-  const std::string glyph = "\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
-                            "BITMAP\nFF\n";
+  const std::string glyph =
+      "\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\n";
   bdf += std::string(2048 - bdf.size() - glyph.size(), 'x') + glyph;
   struct Case {
     const char* name;
@@ -677,16 +678,17 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
       EXPECT_NE(output.find("raw"), std::string::npos) << c.name << "\n" << output;
       // The glyphs as they are stored, 'A' among them.
       const auto listed = Listed();
-      const auto file = listed.empty() ? std::vector<std::uint8_t>()
-                                       : testing_support::ReadGzip(dir_ / ("out/" + *listed.begin()));
+      const auto file = listed.empty()
+                            ? std::vector<std::uint8_t>()
+                            : testing_support::ReadGzip(dir_ / ("out/" + *listed.begin()));
       EXPECT_EQ(file.size(), 4101u) << c.name;
       if (file.size() == 4101u) {
         EXPECT_EQ(file[5 + 65 * 16], Reverse(65)) << c.name;
       }
     } else {
       EXPECT_EQ(status, 1) << c.name << "\n" << output;
-      EXPECT_EQ(output.rfind("refused " + dir_ / "input" + ": " + c.line, 0), 0u)
-          << c.name << "\n" << output;
+      EXPECT_EQ(output.rfind("refused " + dir_ / "input" + ": " + c.line, 0), 0u) << c.name << "\n"
+                                                                                  << output;
       EXPECT_TRUE(Listed().empty()) << c.name;
     }
   }

@@ -176,11 +176,12 @@ ReadResult ReadPcfFont(ByteReader in) {
     if (!b.Holds(dataAt, dataSize)) return RefusePcf("truncated bitmaps table");
     const std::uint32_t pad = GlyphPad(t.format);
     const std::uint32_t unit = ScanUnit(t.format);
-    if (pad > 8 || unit > 4) return RefusePcf("unknown bitmap layout");
-    // Bytes of a row of at most 8 pixels, padded; with the pad below the unit, rows cannot be
-    // swapped unit by unit.
-    const std::uint32_t stride = std::max<std::uint32_t>(1, pad);
-    if (unit > stride) return RefusePcf("unknown bitmap layout");
+    if (unit > 4) return RefusePcf("unknown bitmap layout");
+    // Bytes of a row of at most 8 pixels, padded.
+    const std::uint32_t stride = pad;
+    // Where the byte order differs from the bit order, the data is stored in units whose bytes
+    // are swapped; the units count from the data's start, so with a pad below the unit a unit
+    // spans rows (as pcf2bdf and the X server read it, bdftopcf having swapped across them).
     const bool swap = BigEndian(t.format) != MostSignificantBitFirst(t.format) && unit > 1;
     for (std::uint32_t i = 0; i < count; ++i) {
       const Metric& metric = metrics[i];
@@ -189,16 +190,18 @@ ReadResult ReadPcfFont(ByteReader in) {
       const int columns = metric.right - metric.left;
       std::vector<std::uint8_t> cell(static_cast<std::size_t>(height), 0);
       if (rows > 0 && columns > 0) {
-        if (!b.Holds(dataAt + offset, std::uint64_t{stride} * rows) ||
-            std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
+        if (std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
           return RefusePcf("a glyph lies outside the bitmaps");
         }
         const int top = ascent - metric.ascent;
         const int shift = metric.left - left;
         for (int r = 0; r < rows; ++r) {
-          const std::uint64_t rowAt = dataAt + offset + std::uint64_t{stride} * r;
-          // The leftmost 8 pixels: the row's first byte, or its unit's last once swapped.
-          std::uint8_t bits = static_cast<std::uint8_t>(b.U8(swap ? rowAt + unit - 1 : rowAt));
+          // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a
+          // unit's bytes past the data's end are 0.
+          const std::uint64_t rowAt = offset + std::uint64_t{stride} * r;
+          const std::uint64_t byteAt = swap ? rowAt ^ (unit - 1) : rowAt;
+          std::uint8_t bits =
+              byteAt < dataSize ? static_cast<std::uint8_t>(b.U8(dataAt + byteAt)) : 0;
           if (!MostSignificantBitFirst(t.format)) bits = Reverse(bits);
           std::uint8_t row = 0;
           for (int k = 0; k < columns; ++k) {
