@@ -355,6 +355,87 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
   EXPECT_NE(text.find("unknown code page \"cp9999\""), std::string::npos) << text;
 }
 
+// A DOS code page file of `entries` entries of page 437 that all point at one area of 16 8x16
+// fonts: 16 x entries fonts in a few KiB more than 16 fonts take.
+Bytes SharedFontsCpi(int entries) {
+  Bytes d(0x19, 0);
+  std::copy_n(
+      "\xFF"
+      "FONT   ",
+      8, d.begin());
+  Put16(d, 0x10, 1);
+  d[0x12] = 1;
+  Put32(d, 0x13, 0x17);
+  Put16(d, 0x17, static_cast<std::uint32_t>(entries));
+  const std::size_t fontsAt = d.size() + 28u * static_cast<std::size_t>(entries);
+  for (int i = 0; i < entries; ++i) {
+    const std::size_t at = d.size();
+    d.resize(at + 28, 0);
+    Put16(d, at, 28);
+    Put32(d, at + 2, static_cast<std::uint32_t>(i + 1 < entries ? at + 28 : 0));
+    Put16(d, at + 6, 1);
+    Put16(d, at + 0x10, 437);
+    Put32(d, at + 0x18, static_cast<std::uint32_t>(fontsAt));
+  }
+  const Bytes fonts = PageFonts(std::vector<int>(16, 16));
+  d.insert(d.end(), fonts.begin(), fonts.end());
+  return d;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A fill costs what it gives, not what it holds: of a container of 4096 8x16 fonts of one page
+// only one can give glyphs, and an input of another height needs none. Reading them all took
+// 126 MB; the tool is run in a 48 MB address space (not under AddressSanitizer, which needs
+// more to start).
+TEST_F(ImportRun, AFillCostsWhatItGivesNotWhatItHolds) {
+  Write("big.cpi", SharedFontsCpi(256));
+  const std::string tall = TestBdf(8, 16, 4), shorter = TestBdf(8, 14, 3);
+  Write("tall.bdf", Bytes(tall.begin(), tall.end()));
+  Write("short.bdf", Bytes(shorter.begin(), shorter.end()));
+  const std::string limit = kAddressSanitizer ? "" : "ulimit -v 49152; ";
+  // What the line says after the page, and the glyph of code 200 (a box piece ASCII lacks).
+  auto run = [&](const std::string& args, std::string& glyph200) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    std::string text;
+    EXPECT_EQ(
+        testing_support::RunCommand(
+            limit + FONTPEEK_IMPORT + " --codepage 437 " + args + " -o " + Out() + " 2>&1", text),
+        0)
+        << args << "\n"
+        << text;
+    const Bytes file = OnlyFile(Out());
+    const std::size_t cell = file.size() / 256;
+    glyph200 = file.empty()
+                   ? ""
+                   : std::string(file.begin() + 5 + 200 * cell, file.begin() + 5 + 201 * cell);
+    const std::size_t page = text.find(", code page 437");
+    return page == std::string::npos ? text : text.substr(page, text.find('\n', page) - page);
+  };
+  std::string alone, filled, other;
+  const std::string fill = "--fill " + dir_.Path() + "/big.cpi ";
+  const std::string tallLine = run(dir_.Path() + "/tall.bdf", alone);
+  EXPECT_NE(tallLine.find(" codes without a glyph"), std::string::npos) << tallLine;
+  EXPECT_EQ(alone, std::string(16, '\0'));
+  EXPECT_EQ(run(fill + dir_.Path() + "/tall.bdf", filled), ", code page 437");
+  std::string want;
+  for (int r = 0; r < 16; ++r) want += static_cast<char>(Reverse(StoredRow(200, r)));
+  EXPECT_EQ(filled, want);
+  // Of another height the fill gives nothing.
+  EXPECT_EQ(run(fill + dir_.Path() + "/short.bdf", other), run(dir_.Path() + "/short.bdf", other));
+}
+
 TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) {
   Write("in/EGA.CPI", Cpi({{437, 1, {16, 8}}, {850, 1, {14}}}, false));
   Bytes drFont = Cpi({{437, 1, {16}}}, false);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/import/fills.h"
 #include "tools/import/font_import.h"
 #include "tools/import/inputs.h"
 #include "tools/import/naming.h"
@@ -114,7 +115,7 @@ struct Run {
   bool force = false;
   std::string name;                   // --name
   std::vector<text::CodePage> pages;  // empty: auto
-  std::vector<fontimport::SourceFont> fills;
+  fontimport::Fills fills;
   std::set<std::string> written;
   int writtenCount = 0;
   std::map<std::string, int> refusals;  // reason kind -> count
@@ -138,7 +139,7 @@ std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font
   if (font.glyphOf.empty()) return {{std::nullopt, true}};
   if (run.pages.empty()) {
     if (ownPage) return {{ownPage, true}};
-    return {{fontimport::BestCodePage(font, run.fills), false}};
+    return {{fontimport::BestCodePage(font, run.fills.ForCell(font.height)), false}};
   }
   std::vector<Plan> plans;
   for (auto page : run.pages) plans.push_back({page, ownPage == page});
@@ -185,8 +186,8 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
   for (const Plan& plan : plans) {
     fontimport::SourceFont source = font;
     if (plan.keptInOrder) source.glyphOf.clear();
-    const auto converted =
-        fontimport::Convert(source, plan.page.value_or(text::CodePage::k437), run.fills);
+    const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
+                                               run.fills.ForCell(source.height));
     const std::string outName =
         run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
     if (!fontimport::IsSafeName(outName)) {
@@ -297,17 +298,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
-  for (const auto& path : fillPaths) {
-    auto read = fontimport::ReadInputFile(path);
-    for (auto& font : read.fonts) {
-      if (!font.read.font && read.error.empty()) read.error = font.read.error;
-    }
-    if (!read.error.empty()) {
-      std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
-                   Printable(read.error).c_str());
-      return 1;
-    }
-    for (auto& font : read.fonts) run.fills.push_back(std::move(*font.read.font));
+  if (const auto refused = run.fills.Open(fillPaths)) {
+    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(refused->path).c_str(),
+                 Printable(refused->error).c_str());
+    return 1;
   }
 
   const auto expanded = fontimport::ExpandInputs(inputs);

@@ -57,6 +57,11 @@ std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8
 // not gzip data, and they are not plainly text.
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
 
+// The bytes of the regular file at path, at most kMaxInputBytes; none, with the reason in
+// error, for anything else.
+std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
+                                                        std::string& error);
+
 // Reads the regular file at path with ReadFont.
 ReadResult ReadFontFile(const std::string& path);
 

@@ -139,11 +139,8 @@ ReadResult ReadFont(const std::vector<std::uint8_t>& bytes) {
   return std::move(read.fonts[0].read);
 }
 
-namespace {
-
-// The bytes of the regular file at path, or why not.
-std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
-                                                         std::string& error) {
+std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
+                                                        std::string& error) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     error = std::strerror(errno);
@@ -167,17 +164,15 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
   return bytes;
 }
 
-}  // namespace
-
 ReadResult ReadFontFile(const std::string& path) {
   std::string error;
-  const auto bytes = ReadRegularFile(path, error);
+  const auto bytes = ReadInputBytes(path, error);
   return bytes ? ReadFont(*bytes) : Refuse(error);
 }
 
 InputRead ReadInputFile(const std::string& path) {
   std::string error;
-  const auto bytes = ReadRegularFile(path, error);
+  const auto bytes = ReadInputBytes(path, error);
   if (!bytes) return {{}, error};
   return ReadInput(*bytes);
 }
