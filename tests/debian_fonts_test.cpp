@@ -179,6 +179,16 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
         const int height = d[at];
         const std::string name =
             base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(at + 6);
+        if (std::all_of(glyphs, glyphs + 256 * height, [](std::uint8_t b) { return b == 0; })) {
+          // 972.cp's 8x8 font is blank.
+          EXPECT_NE(output.find("refused " + entry.path().string() + ", code page " +
+                                std::to_string(page) + ": every glyph it can place is blank\n"),
+                    std::string::npos)
+              << name;
+          at += 6 + 256u * height;
+          continue;
+        }
         ++expected;
         ASSERT_TRUE(written.count(name)) << name;
         const Bytes got = ReadFile(out.Path() + "/" + name);

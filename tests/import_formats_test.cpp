@@ -151,7 +151,15 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     ASSERT_TRUE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << entry.path();
     const int page = d[0x10] | d[0x11] << 8;
     const std::string p = std::to_string(page) + ":";
-    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + "8") << entry.path();
+    // Each font's glyphs follow its 6-byte header; 972.cp's 8x8 font is blank.
+    auto blank = [&](std::size_t at, int height) {
+      return std::all_of(d.begin() + static_cast<std::ptrdiff_t>(at + 6),
+                         d.begin() + static_cast<std::ptrdiff_t>(at + 6 + 256 * height),
+                         [](std::uint8_t b) { return b == 0; });
+    };
+    const std::string last =
+        blank(0x22 + 2 * 6 + 256 * 30, 8) ? "every glyph it can place is blank" : "8";
+    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + last) << entry.path();
     // The 8x16 glyph of 'A' as stored right after the headers.
     const auto read = fontimport::ReadInput(d);
     EXPECT_EQ(read.fonts[0].read.font->glyphs[65][5], Reverse(d[0x22 + 6 + 65 * 16 + 5]));
@@ -233,9 +241,14 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
           const auto got = fontimport::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
-          ASSERT_TRUE(got.font) << what << ": " << got.error;
           const auto want = fontimport::ReadFont(ReadAll(back));
-          ASSERT_TRUE(want.font) << want.error;
+          if (!want.font) {
+            // bdftopcf -p2 -u2 and the like, the byte order not the bit order, write no pixel.
+            EXPECT_EQ(want.error, "every glyph it can place is blank") << what;
+            EXPECT_EQ(got.error, want.error) << what;
+            continue;
+          }
+          ASSERT_TRUE(got.font) << what << ": " << got.error;
           EXPECT_EQ(got.font->width, size.width) << what;
           EXPECT_EQ(got.font->readHeight, size.height) << what;
           EXPECT_EQ(got.font->descent, std::optional<int>(size.descent)) << what;

@@ -694,6 +694,33 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
   }
 }
 
+// A font that would come out blank is refused, whatever its form; a lit glyph it cannot place
+// (after the first 256 of a font without names) does not count.
+TEST_F(ImportCommand, NothingBlankIsWritten) {
+  std::vector<std::uint8_t> psf512 = {0x36, 0x04, 1, 8};
+  psf512.resize(4 + 512 * 8, 0);
+  psf512[4 + 300 * 8] = 0x80;  // glyph 300: beyond the 256 a font without names keeps
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"raw table of zeros", std::vector<std::uint8_t>(4096, 0)},
+      {"gzipped PSF1 lit only past its first 256 glyphs", Gzip(psf512)},
+      {"BDF of blank glyphs", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\n00\n")},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("blank", c.bytes);
+    std::string output;
+    EXPECT_EQ(Run(dir_ / "blank" + " -o " + dir_ / "out", &output), 1) << c.name << "\n" << output;
+    EXPECT_EQ(
+        output.rfind("refused " + dir_ / "blank" + ": every glyph it can place is blank\n", 0), 0u)
+        << c.name << "\n"
+        << output;
+    EXPECT_TRUE(Listed().empty()) << c.name;
+  }
+}
+
 TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {
   dir_.Write("dup.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nSTARTCHAR b\n"
                             "ENCODING 65\nBBX 8 1 0 0\nBITMAP\n0F\n"));

@@ -2,15 +2,7 @@
 // font read converts as fuzz_import.h requires, and the same bytes give the same files twice.
 #include "fuzz_import.h"
 
-namespace {
-
-fontimport::InputRead Read(const std::vector<std::uint8_t>& bytes) {
-  return fontimport::ReadInput(bytes);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzing::CheckReader(Read, data, size);
+  fuzzing::CheckReader(fontimport::ReadInput, data, size);
   return 0;
 }

@@ -4,13 +4,13 @@
 
 namespace {
 
-fontimport::InputRead Read(const std::vector<std::uint8_t>& bytes) {
 #ifdef FUZZ_FORM
+fontimport::InputRead Read(const std::vector<std::uint8_t>& bytes) {
   return FUZZ_FORM.read(fontimport::ByteReader(bytes), {});
-#else
-  return fontimport::ReadInput(bytes);
-#endif
 }
+#else
+const fuzzing::Reader Read = fontimport::ReadInput;
+#endif
 
 }  // namespace
 

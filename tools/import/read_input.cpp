@@ -38,6 +38,33 @@ bool IsText(ByteReader bytes) {
   return true;
 }
 
+// Whether a glyph a font can place has a lit pixel: one it names, or without names one of its
+// first 256, which it keeps in order.
+bool PlacesALitGlyph(const SourceFont& font) {
+  auto lit = [&](std::size_t glyph) {
+    const auto& rows = font.glyphs[glyph];
+    return std::any_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row != 0; });
+  };
+  if (!font.glyphOf.empty()) {
+    return std::any_of(font.glyphOf.begin(), font.glyphOf.end(),
+                       [&](const auto& named) { return lit(named.second); });
+  }
+  for (std::size_t g = 0; g < font.glyphs.size() && g < 256; ++g) {
+    if (lit(g)) return true;
+  }
+  return false;
+}
+
+// A font that would come out blank is no font, whatever its form.
+InputRead RefuseBlank(InputRead read) {
+  for (auto& in : read.fonts) {
+    if (in.read.font && !PlacesALitGlyph(*in.read.font)) {
+      in.read = Refuse("every glyph it can place is blank");
+    }
+  }
+  return read;
+}
+
 bool ReadsAFont(const InputRead& read) {
   return read.skipped > 0 ||
          std::any_of(read.fonts.begin(), read.fonts.end(),
@@ -45,20 +72,21 @@ bool ReadsAFont(const InputRead& read) {
 }
 
 // The fonts of bytes without their gzip layer: those of the first form they look like that
-// reads a font from them. Bytes no form reads are a raw table when they have a raw table's size
-// and are not plainly text: nothing else says what they are. Else the refusal of the first form
-// they looked like, or notGzip (why bytes starting like gzip data are none), or why not.
+// reads a font from them that is not blank. Bytes no form reads are a raw table when they have a
+// raw table's size and are not plainly text: nothing else says what they are. Else the refusal of
+// the first form they looked like, or notGzip (why bytes starting like gzip data are none), or why
+// not.
 InputRead ReadPlain(ByteReader bytes, const FontFilter& take, const std::string& notGzip = {}) {
   if (bytes.Size() == 0) return forms::One(Refuse("empty file"));
   std::optional<InputRead> refusal;
   for (const forms::Form* form : forms::kForms) {
     if (!form->looksLike(bytes)) continue;
-    InputRead read = form->read(bytes, take);
+    InputRead read = RefuseBlank(form->read(bytes, take));
     if (ReadsAFont(read)) return read;
     if (!refusal) refusal = std::move(read);
   }
   const bool text = IsText(bytes);
-  if (forms::kRaw.looksLike(bytes) && !text) return forms::kRaw.read(bytes, take);
+  if (forms::kRaw.looksLike(bytes) && !text) return RefuseBlank(forms::kRaw.read(bytes, take));
   if (refusal) return std::move(*refusal);
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
   if (text) return forms::One(Refuse("not a font of a known form (plain text)"));
