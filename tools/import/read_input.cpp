@@ -24,6 +24,8 @@ constexpr std::string_view kGzipMagic = "\x1F\x8B";
 
 bool IsGzip(ByteReader bytes) { return bytes.Matches(0, kGzipMagic); }
 
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 // Whether bytes are plainly text: UTF-8 throughout, with no control character but tab, line
 // feed, form feed and carriage return. A glyph table always holds bytes that no text does (the
 // blank rows of its space are 0).
@@ -90,9 +92,10 @@ InputRead ReadPlain(ByteReader bytes, const FontFilter& take, const std::string&
   if (refusal) return std::move(*refusal);
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
   if (text) return forms::One(Refuse("not a font of a known form (plain text)"));
-  return forms::One(Refuse(
-      "not a font of a known form (PSF, BDF, PCF, CPI, CP, a raw table of 256 glyphs of 1-16 "
-      "rows: a multiple of 256 bytes up to 4096)"));
+  std::string known;
+  for (const forms::Form* form : forms::kForms) known += std::string(form->name) + ", ";
+  return forms::One(Refuse("not a font of a known form (" + known + "a raw table of " +
+                           std::string(forms::kRawSizes) + ")"));
 }
 
 }  // namespace
@@ -118,7 +121,7 @@ std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8
     out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
     if (out.size() > kMaxInputBytes) {
       inflateEnd(&stream);
-      error = "more than 16 MiB once decompressed";
+      error = "more than " + MiB(kMaxInputBytes) + " once decompressed";
       return std::nullopt;
     }
     if (status == Z_STREAM_END) {
@@ -179,7 +182,7 @@ std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
     return std::nullopt;
   }
   if (static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes) {
-    error = "larger than 16 MiB";
+    error = "larger than " + MiB(kMaxInputBytes);
     return std::nullopt;
   }
   errno = 0;

@@ -21,10 +21,19 @@ constexpr std::string_view kCpiNtMagic =
 constexpr std::string_view kDrFontMagic =
     "\x7F"
     "DRFONT ";
-constexpr std::uint64_t kInfoOffsetAt = 0x13;   // of the font information header's offset
-constexpr std::uint32_t kScreen = 1;            // an entry's device type
-constexpr std::uint64_t kEntryHeaderSize = 28;  // code page entry header
-constexpr std::uint64_t kFontHeaderSize = 6;    // height, width, two aspect bytes, count
+constexpr std::uint64_t kInfoOffsetAt = 0x13;  // of the font information header's offset
+constexpr std::uint32_t kScreen = 1;           // an entry's device type
+// A code page entry's header: its size, the next entry's offset, the device type, the device
+// name, the code page, then (after reserved words) the offset of its font information header.
+constexpr std::uint64_t kEntryHeaderSize = 28;
+constexpr std::uint64_t kEntryNextAt = 2;
+constexpr std::uint64_t kEntryDeviceAt = 6;
+constexpr std::uint64_t kEntryCodePageAt = 0x10;
+constexpr std::uint64_t kEntryFontsAt = 0x18;
+// A font information header: version, font count, size of the fonts that follow.
+constexpr std::uint64_t kFontCountAt = 2;
+constexpr std::uint64_t kFontInfoSize = 6;
+constexpr std::uint64_t kFontHeaderSize = 6;  // height, width, two aspect bytes, count
 constexpr std::uint32_t kMaxEntries = 256;
 constexpr std::uint32_t kMaxFontsPerEntry = 16;
 constexpr std::uint32_t kGlyphsPerFont = 256;
@@ -64,9 +73,9 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
 // false when they do not fit. `end` is set past the last font.
 bool ReadFonts(ByteReader& in, std::uint64_t at, int codePage, const std::string& form,
                const FontFilter& take, InputRead& out, std::uint64_t& end) {
-  const std::uint32_t count = in.U16(at + 2);
+  const std::uint32_t count = in.U16(at + kFontCountAt);
   if (!in.Ok() || count == 0 || count > kMaxFontsPerEntry) return false;
-  std::uint64_t next = at + 6;
+  std::uint64_t next = at + kFontInfoSize;
   for (std::uint32_t k = 0; k < count; ++k) {
     std::uint64_t size = 0;
     auto read = ReadScreenFont(in, next, codePage, form, take, size);
@@ -107,10 +116,10 @@ InputRead ReadCpi(ByteReader in, const FontFilter& take) {
     if (!seen.insert(entry).second || !in.Holds(entry, kEntryHeaderSize)) {
       return Refused("damaged code page entry");
     }
-    const std::uint32_t nextField = in.U32(entry + 2);
-    const std::uint32_t device = in.U16(entry + 6);
-    const int codePage = static_cast<int>(in.U16(entry + 0x10));
-    const std::uint64_t fontsAt = in.U32(entry + 0x18) + (nt ? entry : 0);
+    const std::uint32_t nextField = in.U32(entry + kEntryNextAt);
+    const std::uint32_t device = in.U16(entry + kEntryDeviceAt);
+    const int codePage = static_cast<int>(in.U16(entry + kEntryCodePageAt));
+    const std::uint64_t fontsAt = in.U32(entry + kEntryFontsAt) + (nt ? entry : 0);
     if (device == kScreen) {
       std::uint64_t end = 0;
       if (!ReadFonts(in, fontsAt, codePage, "CPI", take, out, end)) {
@@ -124,7 +133,7 @@ InputRead ReadCpi(ByteReader in, const FontFilter& take) {
 }
 
 bool LooksLikeKbdCp(ByteReader in) {
-  if (in.U16(6) != kScreen || !in.Ok()) return false;
+  if (in.U16(kEntryDeviceAt) != kScreen || !in.Ok()) return false;
   InputRead fonts;
   std::uint64_t end = 0;
   return ReadFonts(in, kEntryHeaderSize, 0, "CP", kTakeNone, fonts, end) && end == in.Size();
@@ -134,7 +143,7 @@ InputRead ReadKbdCp(ByteReader in, const FontFilter& take) {
   if (!LooksLikeKbdCp(in)) return Refused("not a code page file");
   InputRead out;
   std::uint64_t end = 0;
-  ReadFonts(in, kEntryHeaderSize, static_cast<int>(in.U16(0x10)), "CP", take, out, end);
+  ReadFonts(in, kEntryHeaderSize, static_cast<int>(in.U16(kEntryCodePageAt)), "CP", take, out, end);
   return out;
 }
 

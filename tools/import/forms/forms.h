@@ -38,12 +38,15 @@ extern const Form kCpi;
 extern const Form kKbdCp;
 // 256 glyphs of 1 to 16 rows, a byte a row, and nothing else: 256 to 4096 bytes.
 extern const Form kRaw;
+// The sizes of raw tables, as refusals name them.
+inline constexpr std::string_view kRawSizes =
+    "256 glyphs of 1-16 rows: a multiple of 256 bytes up to 4096";
 
 // Every form with something to recognise it by, in the order tried. kRaw is not among them:
 // it has only a size, so read_input.cpp takes bytes as one only when nothing else says what
 // they are.
-inline constexpr std::array<const Form*, 7> kForms = {&kCpi, &kKbdCp, &kPsf1,     &kPsf2,
-                                                      &kBdf, &kPcf,   &kOwnFormat};
+inline constexpr std::array<const Form*, 7> kForms = {&kPsf1, &kPsf2,  &kBdf,      &kPcf,
+                                                      &kCpi,  &kKbdCp, &kOwnFormat};
 
 // Helpers the forms share.
 

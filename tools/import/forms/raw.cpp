@@ -18,9 +18,7 @@ bool LooksLikeRaw(ByteReader in) {
 
 InputRead ReadRaw(ByteReader in, const FontFilter&) {
   if (!LooksLikeRaw(in)) {
-    return One(
-        Refuse("not a raw glyph table (256 glyphs of 1-16 rows: a multiple of 256 bytes "
-               "up to 4096)"));
+    return One(Refuse("not a raw glyph table (" + std::string(kRawSizes) + ")"));
   }
   SourceFont font;
   font.form = "raw";
