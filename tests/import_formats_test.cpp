@@ -243,7 +243,8 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           const std::string what = command + " " + std::to_string(size.height);
           const auto want = fontimport::ReadFont(ReadAll(back));
           if (!want.font) {
-            // bdftopcf -p2 -u2 and the like, the byte order not the bit order, write no pixel.
+            // With the byte order not the bit order, a scan unit of 2 or 4 and a pad of 2 or
+            // more, bdftopcf writes no pixel at all.
             EXPECT_EQ(want.error, "every glyph it can place is blank") << what;
             EXPECT_EQ(got.error, want.error) << what;
             continue;
