@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace app {
 
@@ -92,7 +92,7 @@ std::string Shown(const std::string& text) {
   };
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
-    const auto code = platform::DecodeUtf8(text, at);
+    const auto code = text::DecodeUtf8(text, at);
     const bool control = code && (*code < 0x20 || (*code >= 0x7F && *code < 0xA0));
     if (code && !control) {
       out.append(text, start, at - start);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
+#include "text/code_pages.h"
 
 namespace {
 
@@ -179,6 +179,16 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
         const int height = d[at];
         const std::string name =
             base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(at + 6);
+        if (std::all_of(glyphs, glyphs + 256 * height, [](std::uint8_t b) { return b == 0; })) {
+          // 972.cp's 8x8 font is blank.
+          EXPECT_NE(output.find("refused " + entry.path().string() + ", code page " +
+                                std::to_string(page) + ": every glyph it can place is blank\n"),
+                    std::string::npos)
+              << name;
+          at += 6 + 256u * height;
+          continue;
+        }
         ++expected;
         ASSERT_TRUE(written.count(name)) << name;
         const Bytes got = ReadFile(out.Path() + "/" + name);
@@ -201,13 +211,13 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     ++expected;
     // Named after the input, and after the page when the font names its characters.
     std::string name = base + ".fnt";
-    std::optional<platform::CodePage> page;
+    std::optional<text::CodePage> page;
     if (psf->hasTable) {
       for (const auto& [candidate, line] : written) {
         const std::string pageName = CodePageOf(line);
         if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
           name = candidate;
-          page = platform::CodePageByName(pageName);
+          page = text::CodePageByName(pageName);
         }
       }
       ASSERT_TRUE(page) << file << " has no output named after its code page";
@@ -222,7 +232,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       if (!page) {
         if (static_cast<std::size_t>(code) < psf->count) glyph = code;
       } else if (const std::uint32_t u =
-                     platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
+                     text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
         if (auto found = psf->first.find(u); found != psf->first.end()) glyph = found->second;
       }
       if (!glyph) continue;  // blank, or drawn by the tool for a character the font lacks

@@ -11,11 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
-#include "tools/import/cpi.h"
+#include "text/code_pages.h"
 #include "tools/import/font_import.h"
-#include "tools/import/pcf.h"
+#include "tools/import/forms/forms.h"
 
 namespace {
 
@@ -91,11 +90,11 @@ Bytes Cpi(const std::vector<Entry>& entries, bool nt) {
 }
 
 // code page:height of every font read, or the error.
-std::string Summary(const fontimport::ContainerRead& read) {
+std::string Summary(const fontimport::InputRead& read) {
   if (!read.error.empty()) return read.error;
   std::string out;
   for (const auto& f : read.fonts) {
-    out += (out.empty() ? "" : " ") + std::to_string(f.codePage) + ":";
+    out += (out.empty() ? "" : " ") + std::to_string(f.containerPage.value_or(-1)) + ":";
     out += f.read.font ? std::to_string(f.read.font->height) : f.read.error;
   }
   return out;
@@ -130,9 +129,9 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
       {"truncated", truncated, "damaged fonts of code page 437"},
       {"too wide", wide, "437:glyphs of 9x16: wider than 8 pixels"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadCpi(c.bytes)), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
 
-  const auto read = fontimport::ReadCpi(Cpi({{437, 1, {14}}}, true));
+  const auto read = fontimport::ReadInput(Cpi({{437, 1, {14}}}, true));
   ASSERT_EQ(read.fonts.size(), 1u);
   const auto& font = *read.fonts[0].read.font;
   ASSERT_EQ(font.glyphs.size(), 256u);
@@ -149,18 +148,27 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     ++files;
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes d((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(fontimport::IsKbdCp(d)) << entry.path();
+    ASSERT_TRUE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << entry.path();
     const int page = d[0x10] | d[0x11] << 8;
     const std::string p = std::to_string(page) + ":";
-    EXPECT_EQ(Summary(fontimport::ReadKbdCp(d)), p + "16 " + p + "14 " + p + "8") << entry.path();
+    // Each font's glyphs follow its 6-byte header; 972.cp's 8x8 font is blank.
+    auto blank = [&](std::size_t at, int height) {
+      return std::all_of(d.begin() + static_cast<std::ptrdiff_t>(at + 6),
+                         d.begin() + static_cast<std::ptrdiff_t>(at + 6 + 256 * height),
+                         [](std::uint8_t b) { return b == 0; });
+    };
+    const std::string last =
+        blank(0x22 + 2 * 6 + 256 * 30, 8) ? "every glyph it can place is blank" : "8";
+    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + last) << entry.path();
     // The 8x16 glyph of 'A' as stored right after the headers.
-    const auto read = fontimport::ReadKbdCp(d);
+    const auto read = fontimport::ReadInput(d);
     EXPECT_EQ(read.fonts[0].read.font->glyphs[65][5], Reverse(d[0x22 + 6 + 65 * 16 + 5]));
   }
   if (files == 0) GTEST_SKIP() << "kbd is not installed";
   // A PSF font is no .cp file, nor is a .cp file cut short.
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes{0x36, 4, 0, 8}));
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes(9779, 0)));
+  for (const Bytes& d : {Bytes{0x36, 4, 0, 8}, Bytes(9779, 0)}) {
+    EXPECT_FALSE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << d.size();
+  }
 }
 
 // A BDF font of one glyph per code 32-126: glyph c is `width` wide and c % 7 + 1 rows high,
@@ -197,8 +205,16 @@ Bytes ReadAll(const std::string& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The one file in folder, as bytes; empty unless there is exactly one.
+Bytes OnlyFile(const std::string& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  return files.size() == 1 ? ReadAll(files[0]) : Bytes();
+}
+
 // Every layout bdftopcf writes (row pad, scan unit, bit and byte order) reads as pcf2bdf reads
-// it back, and the usual one as the BDF font it was made from.
+// it back, and the usual one as the BDF font it was made from; the tool writes the same font
+// of the PCF font as of pcf2bdf's BDF.
 TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
   if (std::system("command -v bdftopcf >/dev/null && command -v pcf2bdf >/dev/null") != 0) {
     GTEST_SKIP() << "needs bdftopcf (xfonts-utils) and pcf2bdf";
@@ -213,7 +229,9 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
     std::ofstream(bdf) << TestBdf(size.width, size.height, size.descent);
     const auto original = fontimport::ReadFont(ReadAll(bdf));
     ASSERT_TRUE(original.font) << original.error;
-    // bdftopcf writes rows padded to 8 bytes wrongly (pcf2bdf reads the same stray rows).
+    // bdftopcf writes rows padded to 8 bytes wrongly, and where a scan unit is wider than the
+    // pad and the byte order is not the bit order it swaps bytes across rows, losing some;
+    // pcf2bdf reads the same stray rows.
     for (const char* pad : {"-p1", "-p2", "-p4", "-p8"}) {
       for (const char* unit : {"-u1", "-u2", "-u4"}) {
         for (const char* order : {"-m -M", "-l -L", "-m -L", "-l -M"}) {
@@ -221,15 +239,17 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
                                       " -o " + pcf + " " + bdf + " && pcf2bdf -o " + back + " " +
                                       pcf;
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
-          const auto got = fontimport::ReadPcf(ReadAll(pcf));
+          const auto got = fontimport::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
-          if (!got.font) {
-            // A scan unit wider than the row pad splits a row over units.
-            EXPECT_EQ(got.error, "PCF: unknown bitmap layout") << what;
+          const auto want = fontimport::ReadFont(ReadAll(back));
+          if (!want.font) {
+            // With the byte order not the bit order, a scan unit of 2 or 4 and a pad of 2 or
+            // more, bdftopcf writes no pixel at all.
+            EXPECT_EQ(want.error, "every glyph it can place is blank") << what;
+            EXPECT_EQ(got.error, want.error) << what;
             continue;
           }
-          const auto want = fontimport::ReadFont(ReadAll(back));
-          ASSERT_TRUE(want.font) << want.error;
+          ASSERT_TRUE(got.font) << what << ": " << got.error;
           EXPECT_EQ(got.font->width, size.width) << what;
           EXPECT_EQ(got.font->readHeight, size.height) << what;
           EXPECT_EQ(got.font->descent, std::optional<int>(size.descent)) << what;
@@ -238,6 +258,24 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           if (std::string(pad) == "-p4" && std::string(unit) == "-u1") {
             EXPECT_TRUE(got.font->glyphs == original.font->glyphs) << what;
           }
+          // Where users meet it (one size: the odd rows are those a unit spans).
+          if (size.height != 7) continue;
+          std::string output;
+          for (const std::string& input : {pcf, back}) {
+            const std::string out = dir.Path() + "/out-" + fs::path(input).stem().string();
+            fs::remove_all(out);
+            fs::create_directory(out);
+            EXPECT_EQ(
+                testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437 " +
+                                                input + " -o " + out + " 2>&1",
+                                            output),
+                0)
+                << what << "\n"
+                << output;
+          }
+          const Bytes fromPcf = OnlyFile(dir.Path() + "/out-t");
+          EXPECT_FALSE(fromPcf.empty()) << what;
+          EXPECT_EQ(fromPcf, OnlyFile(dir.Path() + "/out-back")) << what;
         }
       }
     }
@@ -269,8 +307,7 @@ Bytes Psf2Of1251() {
   std::vector<std::uint32_t> chars;
   for (int code = 32; code < 256; ++code) {
     if (code == 127) continue;
-    const auto cp =
-        platform::CodePageToUnicode(platform::CodePage::k1251, static_cast<std::uint8_t>(code));
+    const auto cp = text::CodePageToUnicode(text::CodePage::k1251, static_cast<std::uint8_t>(code));
     if (cp != 0) chars.push_back(cp);
   }
   while (chars.size() < 300) chars.push_back(0x3000 + static_cast<std::uint32_t>(chars.size()));
@@ -330,6 +367,87 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
 
   EXPECT_EQ(Run("--codepage 866,cp9999 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 2);
   EXPECT_NE(text.find("unknown code page \"cp9999\""), std::string::npos) << text;
+}
+
+// A DOS code page file of `entries` entries of page 437 that all point at one area of 16 8x16
+// fonts: 16 x entries fonts in a few KiB more than 16 fonts take.
+Bytes SharedFontsCpi(int entries) {
+  Bytes d(0x19, 0);
+  std::copy_n(
+      "\xFF"
+      "FONT   ",
+      8, d.begin());
+  Put16(d, 0x10, 1);
+  d[0x12] = 1;
+  Put32(d, 0x13, 0x17);
+  Put16(d, 0x17, static_cast<std::uint32_t>(entries));
+  const std::size_t fontsAt = d.size() + 28u * static_cast<std::size_t>(entries);
+  for (int i = 0; i < entries; ++i) {
+    const std::size_t at = d.size();
+    d.resize(at + 28, 0);
+    Put16(d, at, 28);
+    Put32(d, at + 2, static_cast<std::uint32_t>(i + 1 < entries ? at + 28 : 0));
+    Put16(d, at + 6, 1);
+    Put16(d, at + 0x10, 437);
+    Put32(d, at + 0x18, static_cast<std::uint32_t>(fontsAt));
+  }
+  const Bytes fonts = PageFonts(std::vector<int>(16, 16));
+  d.insert(d.end(), fonts.begin(), fonts.end());
+  return d;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A fill costs what it gives, not what it holds: of a container of 4096 8x16 fonts of one page
+// only one can give glyphs, and an input of another height needs none. Reading them all took
+// 126 MB; the tool is run in a 48 MB address space (not under AddressSanitizer, which needs
+// more to start).
+TEST_F(ImportRun, AFillCostsWhatItGivesNotWhatItHolds) {
+  Write("big.cpi", SharedFontsCpi(256));
+  const std::string tall = TestBdf(8, 16, 4), shorter = TestBdf(8, 14, 3);
+  Write("tall.bdf", Bytes(tall.begin(), tall.end()));
+  Write("short.bdf", Bytes(shorter.begin(), shorter.end()));
+  const std::string limit = kAddressSanitizer ? "" : "ulimit -v 49152; ";
+  // What the line says after the page, and the glyph of code 200 (a box piece ASCII lacks).
+  auto run = [&](const std::string& args, std::string& glyph200) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    std::string text;
+    EXPECT_EQ(
+        testing_support::RunCommand(
+            limit + FONTPEEK_IMPORT + " --codepage 437 " + args + " -o " + Out() + " 2>&1", text),
+        0)
+        << args << "\n"
+        << text;
+    const Bytes file = OnlyFile(Out());
+    const std::size_t cell = file.size() / 256;
+    glyph200 = file.empty()
+                   ? ""
+                   : std::string(file.begin() + 5 + 200 * cell, file.begin() + 5 + 201 * cell);
+    const std::size_t page = text.find(", code page 437");
+    return page == std::string::npos ? text : text.substr(page, text.find('\n', page) - page);
+  };
+  std::string alone, filled, other;
+  const std::string fill = "--fill " + dir_.Path() + "/big.cpi ";
+  const std::string tallLine = run(dir_.Path() + "/tall.bdf", alone);
+  EXPECT_NE(tallLine.find(" codes without a glyph"), std::string::npos) << tallLine;
+  EXPECT_EQ(alone, std::string(16, '\0'));
+  EXPECT_EQ(run(fill + dir_.Path() + "/tall.bdf", filled), ", code page 437");
+  std::string want;
+  for (int r = 0; r < 16; ++r) want += static_cast<char>(Reverse(StoredRow(200, r)));
+  EXPECT_EQ(filled, want);
+  // Of another height the fill gives nothing.
+  EXPECT_EQ(run(fill + dir_.Path() + "/short.bdf", other), run(dir_.Path() + "/short.bdf", other));
 }
 
 TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) {

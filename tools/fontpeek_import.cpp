@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/user_fonts.h"
+#include "tools/import/fills.h"
 #include "tools/import/font_import.h"
 #include "tools/import/inputs.h"
 #include "tools/import/naming.h"
@@ -42,7 +43,7 @@ void Help() {
   // The page names, wrapped to the width of the text around them.
   std::string pages = "  Pages:";
   std::size_t lineStart = 0;
-  for (const auto& page : platform::kCodePages) {
+  for (const auto& page : text::kCodePages) {
     if (pages.size() - lineStart + 1 + page.name.size() > 88) {
       pages += "\n ";
       lineStart = pages.size() - 2;
@@ -116,9 +117,9 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                       // --name
-  std::vector<platform::CodePage> pages;  // empty: auto
-  std::vector<fontimport::SourceFont> fills;
+  std::string name;                   // --name
+  std::vector<text::CodePage> pages;  // empty: auto
+  fontimport::Fills fills;
   std::set<std::string> written;
   int writtenCount = 0;
   std::map<std::string, int> refusals;  // reason kind -> count
@@ -131,18 +132,18 @@ struct Run {
 
 // One output to make of a font: mapped to a page, or kept in order (page none).
 struct Plan {
-  std::optional<platform::CodePage> page;
+  std::optional<text::CodePage> page;
   bool keptInOrder = false;
 };
 
 std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font,
                               std::optional<int> containerPage) {
   const auto ownPage =
-      containerPage ? platform::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
+      containerPage ? text::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
   if (font.glyphOf.empty()) return {{std::nullopt, true}};
   if (run.pages.empty()) {
     if (ownPage) return {{ownPage, true}};
-    return {{fontimport::BestCodePage(font, run.fills), false}};
+    return {{fontimport::BestCodePage(font, run.fills.ForCell(font.height)), false}};
   }
   std::vector<Plan> plans;
   for (auto page : run.pages) plans.push_back({page, ownPage == page});
@@ -155,7 +156,7 @@ fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& pla
   facts.containerPage = in.containerPage;
   facts.width = in.read.font->width;
   facts.height = in.read.font->readHeight;
-  if (plan.page) facts.mappedPage = std::string(platform::NameOfCodePage(*plan.page));
+  if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
   if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
   return facts;
 }
@@ -189,8 +190,8 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
   for (const Plan& plan : plans) {
     fontimport::SourceFont source = font;
     if (plan.keptInOrder) source.glyphOf.clear();
-    const auto converted =
-        fontimport::Convert(source, plan.page.value_or(platform::CodePage::k437), run.fills);
+    const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
+                                               run.fills.ForCell(source.height));
     const std::string outName =
         run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
     if (!fontimport::IsSafeName(outName)) {
@@ -220,10 +221,10 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
                         " as the container holds it (not one of the pages known here)"
                   : ", its first 256 glyphs in order (" + font.form + " without character names)";
     } else if (plan.keptInOrder) {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page)) +
+      line += ", code page " + std::string(text::NameOfCodePage(*plan.page)) +
               " as the container holds it";
     } else {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page));
+      line += ", code page " + std::string(text::NameOfCodePage(*plan.page));
       if (converted.missing > 0) {
         line += ", " + std::to_string(converted.missing) + " codes without a glyph";
       }
@@ -235,14 +236,13 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
 }
 
 // The pages of "437,866,koi8-r", or none with the unknown name in error.
-std::optional<std::vector<platform::CodePage>> PagesOf(const std::string& list,
-                                                       std::string& error) {
-  std::vector<platform::CodePage> pages;
+std::optional<std::vector<text::CodePage>> PagesOf(const std::string& list, std::string& error) {
+  std::vector<text::CodePage> pages;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
-    const auto page = platform::CodePageByName(name);
+    const auto page = text::CodePageByName(name);
     if (!page) {
       error = "unknown code page \"" + name + "\" (--help lists them)";
       return std::nullopt;
@@ -311,17 +311,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
-  for (const auto& path : fillPaths) {
-    auto read = fontimport::ReadInputFile(path);
-    for (auto& font : read.fonts) {
-      if (!font.read.font && read.error.empty()) read.error = font.read.error;
-    }
-    if (!read.error.empty()) {
-      std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
-                   Printable(read.error).c_str());
-      return 1;
-    }
-    for (auto& font : read.fonts) run.fills.push_back(std::move(*font.read.font));
+  if (const auto refused = run.fills.Open(fillPaths)) {
+    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(refused->path).c_str(),
+                 Printable(refused->error).c_str());
+    return 1;
   }
 
   const auto expanded = fontimport::ExpandInputs(inputs);

@@ -86,3 +86,11 @@ main, fill = fonts["Lat2-VGA8"][0], fonts["CyrKoi-VGA8"][0]
 write("fuzz_import_fill", "Lat2-with-CyrKoi", struct.pack("<H", len(main)) + main + fill)
 main, fill = fonts["Lat2-VGA8"][0], b"".join(fonts["CyrKoi-VGA8"][2][:256])
 write("fuzz_import_fill", "Lat2-with-raw", struct.pack("<H", len(main)) + main + fill)
+# Fonts of a single lit pixel: a mutation away from blank, which the readers must refuse.
+one = bytearray(4096)
+one[65 * 16 + 3] = 0x80
+write("fuzz_import_raw", "one-pixel", bytes(one))
+write("fuzz_import_gzip", "one-pixel.raw", gzip.compress(bytes(one), mtime=0))
+write("fuzz_import_bdf", "one-pixel",
+      b"STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      b"BITMAP\n80\nENDCHAR\nENDFONT\n")

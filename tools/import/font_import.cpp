@@ -56,7 +56,7 @@ const std::vector<std::uint8_t>* FindGlyph(const SourceFont& font,
 
 }  // namespace
 
-Converted Convert(const SourceFont& font, platform::CodePage page,
+Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills) {
   Converted out;
   out.height = font.height;
@@ -69,7 +69,7 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
       out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
       continue;
     }
-    const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
     // Code 0 and the codes a page leaves unassigned stay blank.
     const auto* rows = cp == 0 ? &blank : FindGlyph(font, fills, cp);
     std::vector<std::uint8_t> drawnRows;
@@ -97,11 +97,11 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
   return out;
 }
 
-Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills) {
   Coverage out;
   for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
     if (cp == 0) continue;
     if (FindGlyph(font, fills, cp) != nullptr) {
       ++out.shown;

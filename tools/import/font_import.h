@@ -6,18 +6,19 @@
 // BDF and PCF encodings, a container's code page) can be remapped to a code page; others keep
 // their first 256 glyphs in order.
 //
-// Reading (readers.cpp, bdf_reader.cpp, pcf.cpp, cpi.cpp) is kept apart from converting
+// Reading (read_input.cpp, and one file per form in forms/) is kept apart from converting
 // (font_import.cpp), naming (naming.h) and writing (output.h): a reader either refuses its
 // bytes with a reason or returns a SourceFont fitted to a cell of the font file format
 // (cell.h), whose every glyph has exactly `height` rows.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 
 namespace fontimport {
 
@@ -51,16 +52,15 @@ struct ReadResult {
 std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8_t>& bytes,
                                                     std::string& error);
 
-// The readers of one form each. Each takes any bytes: those of another form are refused too.
-ReadResult ReadRaw(const std::vector<std::uint8_t>& bytes);  // 2048, 3584 or 4096 bytes
-ReadResult ReadPsf1(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadPsf2(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadBdf(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& bytes);  // the program's font file
-
-// Reads a font of any supported form, gzip-compressed or not. Bytes of a raw table's size are
-// taken as one when they are not a font of the form their first bytes suggest.
+// Reads a font of any supported form, gzip-compressed or not. Bytes are a raw table only when
+// nothing else says what they are: no form they look like reads a font from them, they are
+// not gzip data, and they are not plainly text.
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
+
+// The bytes of the regular file at path, at most kMaxInputBytes; none, with the reason in
+// error, for anything else.
+std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
+                                                        std::string& error);
 
 // Reads the regular file at path with ReadFont.
 ReadResult ReadFontFile(const std::string& path);
@@ -73,11 +73,20 @@ struct InputFont {
 struct InputRead {
   std::vector<InputFont> fonts;  // one for a font file, every font for a container
   std::string error;             // why nothing at all could be read; then fonts is empty
+  std::size_t skipped = 0;       // fonts of a container that a FontFilter left out
 };
+
+// Which fonts of a container to read whole, by the code page the container holds each in and
+// its rows as read.
+using FontFilter = std::function<bool(int codePage, int height)>;
 
 // Reads the font, or the fonts of a container, in bytes (gzip-compressed or not). A container
 // font of a supported code page names its characters by that page.
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
+
+// ReadInput, reading whole only the fonts of a container that take accepts; the others are
+// checked, and left out unless refused.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take);
 
 // Reads the regular file at path with ReadInput.
 InputRead ReadInputFile(const std::string& path);
@@ -93,7 +102,7 @@ struct Converted {
 // The 256 glyphs of `page` from font, each code's glyph taken from the first of font, fills
 // (same height) and the few glyphs drawn here by hand that has its character. A font that names
 // no characters keeps its first 256 glyphs in order (fills then serve only where it has fewer).
-Converted Convert(const SourceFont& font, platform::CodePage page,
+Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills = {});
 
 struct Coverage {
@@ -102,7 +111,7 @@ struct Coverage {
 };
 
 // What Convert(font, page, fills) would show and leave blank, without converting.
-Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills = {});
 
 // The program's font file of a conversion (fontfile::FontFileBytes); empty when the table does
