@@ -38,12 +38,23 @@ extern const Form kCpi;
 extern const Form kKbdCp;
 // 256 glyphs of 1 to 16 rows, a byte a row, and nothing else: 256 to 4096 bytes.
 extern const Form kRaw;
+// Windows raster fonts: .FNT files (versions 2 and 3), and .FON files (NE or PE executables)
+// holding them as font resources, one font each.
+extern const Form kWinFnt;
+extern const Form kWinFon;
+// GNU Unifont's .hex text: its 8x16 glyphs by code point.
+extern const Form kUnifontHex;
+// DOS/V's FONTX2, single-byte fonts.
+extern const Form kFontx2;
+// The font of an XBIN text-mode picture.
+extern const Form kXbin;
 
 // Every form with something to recognise it by, in the order tried. kRaw is not among them:
 // it has only a size, so read_input.cpp takes bytes as one only when nothing else says what
 // they are.
-inline constexpr std::array<const Form*, 7> kForms = {&kCpi, &kKbdCp, &kPsf1,     &kPsf2,
-                                                      &kBdf, &kPcf,   &kOwnFormat};
+inline constexpr std::array<const Form*, 12> kForms = {
+    &kCpi,       &kKbdCp,  &kPsf1,   &kPsf2,       &kBdf,    &kPcf,
+    &kOwnFormat, &kWinFnt, &kWinFon, &kUnifontHex, &kFontx2, &kXbin};
 
 // Helpers the forms share.
 
