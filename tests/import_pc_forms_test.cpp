@@ -290,6 +290,10 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   Bytes shortTable = Fnt{}.Build();
   shortTable.resize(148 + 6 * 100);
   Put32(shortTable, 2, static_cast<std::uint32_t>(shortTable.size()));
+  Bytes abc = Fnt{}.Build();
+  Put32(abc, 118, 0x08 | 0x10);  // DFF_ABCPROPORTIONAL, monochrome
+  Bytes monochrome = Fnt{}.Build();
+  Put32(monochrome, 118, 0x01 | 0x10);  // DFF_FIXED, monochrome: as fonts-wine's are
   Bytes shortHeader = Fnt{}.Build();
   shortHeader.resize(130);
   Put32(shortHeader, 2, 130);
@@ -326,6 +330,8 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
       {"bitmap offset past the end", lyingBitmap,
        "1252:the bitmap of character 65 lies outside the font"},
       {"character table cut short", shortTable, "1252:truncated character table"},
+      {"ABC spacing", abc, "1252:FNT glyphs with ABC spacing or in colour, not read"},
+      {"fixed, monochrome", monochrome, "1252:16"},
       {"header cut short", shortHeader, "truncated FNT header"},
       {"NE: each font, the too wide refused", Ne({v2.Build(), greek.Build(), tooWide.Build()}),
        "1251:8 1253:16 1252:glyphs of 9x16: wider than 8 pixels (proportional: its widest glyph)"},
@@ -348,6 +354,19 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
       {"PE: an optional header of no kind", peBadMagic, "damaged PE header"},
   };
   ExpectCases(cases);
+
+  // binutils reads the PE fixture's resource tree as built: two RT_FONT leaves.
+  if (std::system("command -v objdump >/dev/null") == 0) {
+    testing_support::TempDir dir;
+    dir.Write("pe.fon", Pe({greek.Build(), v2.Build()}));
+    std::string text;
+    ASSERT_EQ(testing_support::RunCommand("objdump -p " + dir.Path() + "/pe.fon 2>&1", text), 0);
+    EXPECT_NE(text.find("Entry: ID: 0x000008, Value: 0x80000018"), std::string::npos) << text;
+    std::size_t leaves = 0;
+    for (std::size_t at = 0; (at = text.find("Leaf: Addr:", at)) != std::string::npos; ++at)
+      ++leaves;
+    EXPECT_EQ(leaves, 2u) << text;
+  }
 
   // The glyphs at their codes, narrower ones at the cell's left, blank below the first.
   const auto read = fontimport::ReadInput(Ne({proportional.Build()}));

@@ -19,10 +19,14 @@ constexpr std::uint32_t kFntVersion3 = 0x300;
 constexpr std::uint64_t kFnt2HeaderBytes = 118;  // then the table: width, 16-bit offset
 constexpr std::uint64_t kFnt3HeaderBytes = 148;  // then the table: width, 32-bit offset
 constexpr std::uint32_t kVectorFont = 1;         // bit of dfType
+// Bits of a version 3 font's dfFlags for glyphs of other shapes: ABC spacing (a longer table
+// entry) and 16, 256 or RGB colours (more bits a pixel). Monochrome is 0x10.
+constexpr std::uint32_t kOtherGlyphForms = 0x04 | 0x08 | 0x20 | 0x40 | 0x80;
 
 // Offsets of the header's fields.
 constexpr std::uint64_t kSizeAt = 2, kTypeAt = 66, kAscentAt = 74, kCharSetAt = 85,
-                        kPixWidthAt = 86, kPixHeightAt = 88, kFirstCharAt = 95, kLastCharAt = 96;
+                        kPixWidthAt = 86, kPixHeightAt = 88, kFirstCharAt = 95, kLastCharAt = 96,
+                        kFlagsAt = 118;
 
 constexpr std::string_view kMzMagic = "MZ";
 constexpr std::uint64_t kNewHeaderAt = 0x3C;  // of the offset of the NE or PE header
@@ -97,6 +101,10 @@ InputFont ReadFntFont(ByteReader in, const FontFilter& take, std::size_t& skippe
   out.containerPage = PageOfCharSet(charSet);
   if (type & kVectorFont) {
     out.read = Refuse("a vector font, not a raster one");
+    return out;
+  }
+  if (v3 && (in.U32(kFlagsAt) & kOtherGlyphForms)) {
+    out.read = Refuse("FNT glyphs with ABC spacing or in colour, not read");
     return out;
   }
   if (last < first) {
