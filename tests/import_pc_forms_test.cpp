@@ -355,6 +355,13 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   };
   ExpectCases(cases);
 
+  // A filter reads whole only the fonts it takes, by page and rows; the rest are counted.
+  const auto filtered =
+      fontimport::ReadInput(Ne({greek.Build(), v2.Build()}),
+                            [](int page, int rows) { return page == 1251 && rows == 8; });
+  EXPECT_EQ(Summary(filtered), "1251:8");
+  EXPECT_EQ(filtered.skipped, 1u);
+
   // binutils reads the PE fixture's resource tree as built: two RT_FONT leaves.
   if (std::system("command -v objdump >/dev/null") == 0) {
     testing_support::TempDir dir;
