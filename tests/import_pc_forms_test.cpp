@@ -294,6 +294,12 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   Put32(abc, 118, 0x08 | 0x10);  // DFF_ABCPROPORTIONAL, monochrome
   Bytes monochrome = Fnt{}.Build();
   Put32(monochrome, 118, 0x01 | 0x10);  // DFF_FIXED, monochrome: as fonts-wine's are
+  // A whole FNT font of 2271 bytes followed by as many zeros as make 4096: a raw table, by its
+  // size, since the FNT's dfSize leaves most of the file to something else.
+  Fnt ascii;
+  ascii.last = 127;
+  Bytes rawLike = ascii.Build();
+  rawLike.resize(4096);
   Bytes shortHeader = Fnt{}.Build();
   shortHeader.resize(130);
   Put32(shortHeader, 2, 130);
@@ -333,6 +339,7 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
       {"ABC spacing", abc, "1252:FNT glyphs with ABC spacing or in colour, not read"},
       {"fixed, monochrome", monochrome, "1252:16"},
       {"header cut short", shortHeader, "truncated FNT header"},
+      {"dfSize far short of the file: a raw table", rawLike, "16"},
       {"NE: each font, the too wide refused", Ne({v2.Build(), greek.Build(), tooWide.Build()}),
        "1251:8 1253:16 1252:glyphs of 9x16: wider than 8 pixels (proportional: its widest glyph)"},
       {"NE: a version 1 font", Ne({v1.Build()}), "FNT version 0x0100, not 2 or 3"},

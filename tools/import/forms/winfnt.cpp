@@ -19,6 +19,7 @@ constexpr std::uint32_t kFntVersion3 = 0x300;
 constexpr std::uint64_t kFnt2HeaderBytes = 118;  // then the table: width, 16-bit offset
 constexpr std::uint64_t kFnt3HeaderBytes = 148;  // then the table: width, 32-bit offset
 constexpr std::uint32_t kVectorFont = 1;         // bit of dfType
+constexpr std::uint64_t kMaxFntPadding = 512;
 // Bits of a version 3 font's dfFlags for glyphs of other shapes: ABC spacing (a longer table
 // entry) and 16, 256 or RGB colours (more bits a pixel). Monochrome is 0x10.
 constexpr std::uint32_t kOtherGlyphForms = 0x04 | 0x08 | 0x20 | 0x40 | 0x80;
@@ -70,11 +71,13 @@ std::string Hex(std::uint32_t value) {
   return "0x" + out;
 }
 
+// The version word is a weak magic number: the file must also be as long as dfSize says, but
+// for the padding that tools which take fonts out of .FON files leave after it.
 bool LooksLikeFnt(ByteReader in) {
   const std::uint32_t version = in.U16(0);
   const std::uint32_t size = in.U32(kSizeAt);
   return in.Ok() && (version == kFntVersion2 || version == kFntVersion3) &&
-         size >= kFnt2HeaderBytes && size <= in.Size();
+         size >= kFnt2HeaderBytes && size <= in.Size() && in.Size() - size < kMaxFntPadding;
 }
 
 // The font of one FNT file (or resource), with the code page its character set names.
