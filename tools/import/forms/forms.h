@@ -41,12 +41,23 @@ extern const Form kRaw;
 // The sizes of raw tables, as refusals name them.
 inline constexpr std::string_view kRawSizes =
     "256 glyphs of 1-16 rows: a multiple of 256 bytes up to 4096";
+// Windows raster fonts: .FNT files (versions 2 and 3), and .FON files (NE or PE executables)
+// holding them as font resources, one font each.
+extern const Form kWinFnt;
+extern const Form kWinFon;
+// GNU Unifont's .hex text: its 8x16 glyphs by code point.
+extern const Form kUnifontHex;
+// DOS/V's FONTX2, single-byte fonts.
+extern const Form kFontx2;
+// The font of an XBIN text-mode picture.
+extern const Form kXbin;
 
 // Every form with something to recognise it by, in the order tried. kRaw is not among them:
 // it has only a size, so read_input.cpp takes bytes as one only when nothing else says what
 // they are.
-inline constexpr std::array<const Form*, 7> kForms = {&kPsf1, &kPsf2,  &kBdf,      &kPcf,
-                                                      &kCpi,  &kKbdCp, &kOwnFormat};
+inline constexpr std::array<const Form*, 12> kForms = {
+    &kPsf1,      &kPsf2,   &kBdf,    &kPcf,        &kCpi,    &kKbdCp,
+    &kOwnFormat, &kWinFnt, &kWinFon, &kUnifontHex, &kFontx2, &kXbin};
 
 // Helpers the forms share.
 
