@@ -202,6 +202,27 @@ TEST_F(ScrollBarTest, SharesBeyondIntAreHeldAtItsEnds) {
   EXPECT_EQ(Run(1, 1, INT_MAX), 1);  // the arrows still work
 }
 
+// The edges of every area to the row: 18 of 40 at index 2 put the thumb on screen rows 83-199
+// (offset 13, length 117) between the up arrow's 50-69 and the down arrow's 330-349.
+TEST_F(ScrollBarTest, HitRowsEndExactlyAtEachAreasEdge) {
+  struct Case {
+    const char* name;
+    int y, want;
+    Colour thumbFill;
+  };
+  const Case cases[] = {
+      {"up arrow's last row", 69, -1, 1},       {"track under the up arrow", 70, 0, 1},
+      {"one row above the thumb", 82, 0, 1},    {"thumb's first row", 83, 0, 9},
+      {"thumb's last row", 199, 0, 9},          {"one row below the thumb", 200, 0, 1},
+      {"track over the down arrow", 329, 0, 1}, {"down arrow's first row", 330, 1, 1},
+  };
+  for (const auto& c : cases) {
+    services_.SetMouse(110, c.y, 1);
+    EXPECT_EQ(Run(18, 40, 2), c.want) << c.name;
+    EXPECT_EQ(bar_->At(1, 100), c.thumbFill) << c.name;
+  }
+}
+
 // ---- FileList: at (10, 30) of the target, 300×300: screen columns 30-329, rows 90-389.
 
 class FileListTest : public ControlsTest {

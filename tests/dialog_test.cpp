@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/program.h"
 #include "controls/controls.h"
@@ -374,6 +376,134 @@ TEST_F(DialogTest, AButtonHeldOnTheEntryReopensTheDialog) {
       [&](HeadlessServices& s) { look(s); },  // the main frame, with nothing held
   });
   EXPECT_EQ(seen, "DDMDDM");
+}
+
+}  // namespace
+
+// ---- Rules held to the pixel and to the tick, where the user meets them.
+namespace {
+
+// Row i of the list shows a name: some pixel of its first cells is lit.
+bool RowShown(HeadlessServices& s, int i) {
+  for (int y = 92 + 16 * i; y < 108 + 16 * i; ++y) {
+    for (int x = 32; x < 32 + 8 * 6; ++x) {
+      if (s.GetScreen().At(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+// The caret of an empty text field, in its shown phase.
+bool CaretShown(HeadlessServices& s) { return s.GetScreen().At(32, 412) == 10; }
+
+// Stands the virtual clock exactly at t. Below 0.5 s a reading holds 0.2 s to the last bit, so
+// that 0.2 and 0.4 are exactly 0.2 s apart (near the clock's usual start of 1000 s no two
+// readings are).
+void StandClockAt(HeadlessServices& s, double t) {
+  s.AdvanceClock(-s.Seconds());
+  s.AdvanceClock(t);
+}
+
+TEST_F(DialogTest, HiddenFilesAreNotListedThroughTheWholeProgram) {
+  dir_.Write("fonts/.hidden.fnt", CornerFont(16));
+  dir_.Write("fonts/.profile", {1});
+  std::set<std::string> chosen;  // every name a click on rows 0 to 4 gave the text field
+  std::string rows;
+  std::vector<Step> steps = {Mouse(10, 10, 1)};  // "Открыть"
+  for (int i = 0; i < 5; ++i) {
+    steps.push_back([&, i](HeadlessServices& s) {
+      if (i > 0) chosen.insert(controls::TextFieldState().rememberedText);
+      s.SetMouse(kRowX, RowY(i), 1);
+    });
+  }
+  steps.push_back([&](HeadlessServices& s) {
+    chosen.insert(controls::TextFieldState().rememberedText);
+    for (int i = 0; i < 5; ++i) rows += RowShown(s, i) ? 'R' : '.';
+  });
+  EXPECT_EQ(RunProgram(steps), 0);
+  EXPECT_EQ(chosen, (std::set<std::string>{"one.fnt", "three.fnt", "two.fnt"}));
+  EXPECT_EQ(rows, "RRR..");
+}
+
+// The caret flips when more than 0.2 s have passed since the last flip: not at 0.2 s exactly.
+// Each look reads the screen of the frame drawn at the clock the step before set.
+TEST_F(DialogTest, TheCaretFlipsOnlyOnceMoreThanAFifthOfASecondHasPassed) {
+  std::string seen;  // per frame of the dialog: C caret shown, . hidden
+  auto look = [&](HeadlessServices& s) { seen += CaretShown(s) ? 'C' : '.'; };
+  const int status = RunProgram({
+      [](HeadlessServices& s) {
+        s.SetMouse(10, 10, 1);  // "Открыть": the dialog's first frame draws at 0.2 s
+        StandClockAt(s, 0.2);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // the first frame shows the caret and starts its phase
+        s.SetMouse(300, 470, 0);
+        StandClockAt(s, 0.4);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // exactly 0.2 s on: no flip
+        StandClockAt(s, std::nextafter(0.4, 1.0));
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // the least step past it: the flip
+        StandClockAt(s, 0.5);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // 0.1 s into the hidden phase
+        StandClockAt(s, 0.6 + 1e-6);
+      },
+      look,  // past 0.2 s again: shown
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen, "CC..C");
+}
+
+// Which rows of the bar are the up arrow, the thumb and the down arrow, to the pixel: 40 names
+// scrolled to index 2 put the thumb on screen rows 123 to 239 (offset 13, length 117).
+TEST_F(DialogTest, TheScrollBarsHitRowsToThePixel) {
+  for (int i = 0; i < 37; ++i) dir_.Write("fonts/more" + std::to_string(i), {1});
+  const auto names = Listed();
+  ASSERT_EQ(names.size(), 40u);
+  struct Case {
+    const char* name;
+    int y;
+    std::size_t first;  // the first listed name after the frame held there
+    platform::Colour upBox, thumbFill, thumbOutline, downBox;
+  };
+  const Case cases[] = {
+      {"up arrow's first row", 90, 1, 12, 1, 7, 7},
+      {"up arrow's last row", 109, 1, 12, 1, 7, 7},
+      {"track under the up arrow", 110, 2, 7, 1, 7, 7},
+      {"one row above the thumb", 122, 2, 7, 1, 7, 7},
+      {"thumb's first row", 123, 2, 7, 9, 4, 7},
+      {"thumb's last row", 239, 2, 7, 9, 4, 7},
+      {"one row below the thumb", 240, 2, 7, 1, 7, 7},
+      {"track over the down arrow", 369, 2, 7, 1, 7, 7},
+      {"down arrow's first row", 370, 3, 7, 1, 7, 12},
+      {"down arrow's last row", 389, 3, 7, 1, 7, 12},
+      {"one row below the bar", 390, 2, 7, 1, 7, 7},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    platform::Colour upBox = 0, thumbFill = 0, thumbOutline = 0, downBox = 0;
+    const std::string result = RunDialog(Join({
+        Repeat(2, Mouse(kDownX, kDownY, 1)),  // to index 2
+        {Mouse(kDownX, c.y, 1),
+         [&](HeadlessServices& s) {
+           const platform::Screen& screen = s.GetScreen();
+           upBox = screen.At(311, 100);  // the boxes' left edges
+           thumbFill = screen.At(311, 180);
+           thumbOutline = screen.At(313, 180);
+           downBox = screen.At(311, 375);
+           s.SetMouse(kRowX, RowY(0), 1);
+         },
+         Mouse(kActionX, kActionY, 1)},
+    }));
+    EXPECT_EQ(result, names[c.first]) << c.name;
+    EXPECT_EQ(upBox, c.upBox) << c.name;
+    EXPECT_EQ(thumbFill, c.thumbFill) << c.name;
+    EXPECT_EQ(thumbOutline, c.thumbOutline) << c.name;
+    EXPECT_EQ(downBox, c.downBox) << c.name;
+  }
 }
 
 }  // namespace
