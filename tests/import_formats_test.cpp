@@ -482,3 +482,61 @@ TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
 }
 
 }  // namespace
+
+// ---- Options and folder inputs held where the user meets them: the built tool on a small
+// folder.
+namespace {
+
+// A fill serves only inputs of its own cell height, whichever of a container's fonts comes
+// first: a container whose first font is 8 rows high must not lend it to a 16-row input.
+TEST_F(ImportRun, AFillOfAnotherCellHeightChangesNothing) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 1\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\nENDCHAR\nENDFONT\n";
+  Write("one.bdf", Bytes(bdf.begin(), bdf.end()));
+  Write("other.cpi", Cpi({{437, 1, {8, 14}}}, false));
+  Write("both.cpi", Cpi({{437, 1, {8, 16}}}, false));
+  const std::string args = "--force --codepage 437 " + dir_.Path() + "/one.bdf -o " + Out();
+  std::string alone, other, both;
+  ASSERT_EQ(Run(args, alone), 0) << alone;
+  const Bytes aloneFile = ReadAll(Out() + "/one-437.fnt");
+  ASSERT_EQ(aloneFile.size(), 5u + 256 * 16) << alone;
+  ASSERT_NE(alone.find(" codes without a glyph"), std::string::npos) << alone;
+  EXPECT_EQ(Run("--fill " + dir_.Path() + "/other.cpi " + args, other), 0) << other;
+  EXPECT_EQ(other, alone);
+  EXPECT_EQ(ReadAll(Out() + "/one-437.fnt"), aloneFile);
+  // The same container with a 16-row font after its 8-row one fills from that font alone.
+  EXPECT_EQ(Run("--fill " + dir_.Path() + "/both.cpi " + args, both), 0) << both;
+  EXPECT_NE(both.find("/one-437.fnt: 8x16, code page 437\n"), std::string::npos) << both;
+  const Bytes filled = ReadAll(Out() + "/one-437.fnt");
+  ASSERT_EQ(filled.size(), 5u + 256 * 16) << both;
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(filled[5 + 66 * 16 + r], Reverse(StoredRow(66, r))) << r;
+  }
+  // The input's own glyph comes first.
+  EXPECT_EQ(Bytes(filled.begin() + 5 + 65 * 16, filled.begin() + 5 + 66 * 16),
+            Bytes(aloneFile.begin() + 5 + 65 * 16, aloneFile.begin() + 5 + 66 * 16));
+}
+
+// A link to a regular font file inside a folder given as input is imported as the file is,
+// under the link's name; a link to a folder is not entered.
+TEST_F(ImportRun, LinksToFontFilesInAFolderAreImportedLikeTheFiles) {
+  Bytes raw(256 * 16);
+  for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 5);
+  Write("elsewhere/EGA.F16", raw);
+  Write("elsewhere/deeper/x.F16", raw);
+  fs::create_directories(dir_.Path() + "/in");
+  fs::create_symlink(dir_.Path() + "/elsewhere/EGA.F16", dir_.Path() + "/in/link.F16");
+  fs::create_directory_symlink(dir_.Path() + "/elsewhere/deeper", dir_.Path() + "/in/folder");
+  std::string text;
+  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0) << text;
+  EXPECT_EQ(text, "written " + Out() +
+                      "/link.F16.fnt: 8x16, its first 256 glyphs in order (raw without "
+                      "character names)\nsummary: 1 written, 0 refused\n");
+  fs::create_directories(dir_.Path() + "/direct");
+  EXPECT_EQ(Run(dir_.Path() + "/elsewhere/EGA.F16 -o " + dir_.Path() + "/direct", text), 0);
+  EXPECT_EQ(ReadAll(Out() + "/link.F16.fnt"), ReadAll(dir_.Path() + "/direct/EGA.F16.fnt"));
+}
+
+}  // namespace
