@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The picture at 2x and 3x in a real window under Xvfb: after a change (the dialog opening over
+# the main screen), every window line of every changed row shows that row. The whole picture is
+# compared with the same moment at 1x, scaled by ImageMagick, not one line of it.
+#   window_scale_test.sh FONTPEEK SOURCE_DIR
+set -u
+fontpeek=$(realpath "$1") source=$(realpath "$2")
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb 1920x1440x24 || fail "no X server"
+start_app "$source" "$fontpeek"
+xdotool windowmove --sync "$wid" 0 0 2>/dev/null || xdotool windowmove "$wid" 0 0
+
+grey=170,170,170 black=0,0,0
+
+# shot SCALE FILE: the window's picture, 640·SCALE × 480·SCALE from its top-left, with the
+# caret (screen columns 32-33, rows 412-427) painted black, since it blinks.
+shot() {
+  local s=$1
+  import -window "$wid" "$work/raw.png" 2>/dev/null || return 1
+  convert "$work/raw.png" -crop "$((640 * s))x$((480 * s))+0+0" +repage -fill black \
+    -draw "rectangle $((32 * s)),$((412 * s)) $((34 * s - 1)),$((428 * s - 1))" "$2"
+}
+
+# open_dialog SCALE: a click on "Открыть", then the pointer off the dialog's parts.
+open_dialog() {
+  xdotool mousemove --window "$wid" $((10 * $1)) $((10 * $1)) click 1
+  xdotool mousemove --window "$wid" $((300 * $1)) $((470 * $1))
+}
+
+# The reference: the dialog just opened at 1x, its empty text field and no hover.
+open_dialog 1
+expect_pixel 20 60 "$grey" "the dialog at 1x"
+# Taken once two shots in a row agree: every refresh of the opening has reached the window.
+stable=
+for _ in $(seq 50); do
+  shot 1 "$work/one.png" || fail "no screenshot at 1x"
+  [ -n "$stable" ] && [ "$(compare -metric AE "$work/one.png" "$work/prev.png" null: 2>&1)" = 0 ] &&
+    break
+  stable=1
+  cp "$work/one.png" "$work/prev.png"
+  sleep 0.1
+done
+xdotool key Escape
+expect_pixel 20 60 "$black" "the dialog closed at 1x"
+
+for scale in 2 3; do
+  xdotool windowsize --sync "$wid" $((640 * scale)) $((480 * scale)) 2>/dev/null ||
+    xdotool windowsize "$wid" $((640 * scale)) $((480 * scale))
+  # The resize repaints the whole window; the dialog that opens after it is a change.
+  expect_pixel $((20 * scale)) $((60 * scale)) "$black" "the main screen at ${scale}x"
+  expect_pixel 0 0 "$black" "the menu bar at ${scale}x before the click"
+  open_dialog "$scale"
+  convert "$work/one.png" -sample "$((100 * scale))%" "$work/want.png"
+  differing=unknown
+  for _ in $(seq 100); do  # up to about 20 s on a loaded machine
+    if shot "$scale" "$work/got.png"; then
+      differing=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1)
+      [ "$differing" = 0 ] && break
+    fi
+    sleep 0.1
+  done
+  if [ "$differing" != 0 ]; then
+    # Where they are, as the box around them (WxH+X+Y in window pixels), for the log.
+    box=$(convert "$work/want.png" "$work/got.png" -compose difference -composite -threshold 0 \
+      -format %@ info: 2>/dev/null)
+    fail "${scale}x: $differing pixels differ from the 1x picture scaled (within $box)"
+  fi
+  xdotool key Escape
+  expect_pixel $((20 * scale)) $((60 * scale)) "$black" "the dialog closed at ${scale}x"
+done
+
+xdotool key Escape
+wait_exit 5
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "real window at 2x and 3x: every window line of every changed row shows the picture"
