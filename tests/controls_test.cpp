@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "fontfile/font_preview.h"
 #include "platform/headless.h"
@@ -474,6 +475,20 @@ TEST_F(TextFieldTest, CaretBlinksOnTheClockAtMostOnceACall) {
   services_.AdvanceClock(10.0);
   EXPECT_TRUE(shown());  // one flip, however long the pause
   EXPECT_TRUE(shown());  // and the phase starts again from that call
+}
+
+// Readings below 0.5 s hold 0.2 s to the last bit: 0.2 and 0.4 are exactly 0.2 s apart.
+TEST_F(TextFieldTest, TheCaretHoldsItsPhaseAtExactlyAFifthOfASecond) {
+  auto shownAt = [&](double t) {
+    services_.AdvanceClock(t - services_.Seconds());
+    EXPECT_EQ(services_.Seconds(), t);
+    Run("", "");
+    return At(12, 352) == 10;
+  };
+  services_.AdvanceClock(-services_.Seconds());
+  EXPECT_TRUE(shownAt(0.2));
+  EXPECT_TRUE(shownAt(0.4));  // exactly 0.2 s: no flip
+  EXPECT_FALSE(shownAt(std::nextafter(0.4, 1.0)));
 }
 
 TEST_F(TextFieldTest, WithoutAnImageItStillEditsAndBlinks) {
