@@ -506,4 +506,29 @@ TEST_F(DialogTest, TheScrollBarsHitRowsToThePixel) {
   }
 }
 
+// The font file is read when the text changes, not in every frame: a file replaced under an
+// unchanged name keeps its earlier chart until the name is typed anew.
+TEST_F(DialogTest, ThePreviewIsReadAgainOnlyWhenTheNameChanges) {
+  std::string seen;  // per look: P a chart, . the empty panel
+  auto look = [&](HeadlessServices& s) { seen += PreviewShown(s) ? 'P' : '.'; };
+  std::vector<Step> steps;
+  for (char c : std::string("one.fnt")) steps.push_back(Key(std::string(1, c)));
+  steps.push_back([&](HeadlessServices& s) {
+    look(s);
+    dir_.Write("fonts/one.fnt", {1, 2, 3});  // no font any more
+  });
+  steps.push_back(look);
+  steps.push_back(look);
+  steps.push_back([&](HeadlessServices& s) {
+    look(s);
+    s.PressKey("x");
+    s.PressKey(platform::kBackspaceKey);
+  });
+  steps.push_back(look);  // "one.fntx": read, no such file
+  steps.push_back(look);  // "one.fnt" again: read again, no font
+  steps.push_back(Mouse(kActionX, kActionY, 1));
+  EXPECT_EQ(RunDialog(steps), "one.fnt");
+  EXPECT_EQ(seen, "PPPP..");
+}
+
 }  // namespace

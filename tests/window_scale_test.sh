@@ -69,6 +69,19 @@ for scale in 2 3; do
   expect_pixel $((20 * scale)) $((60 * scale)) "$black" "the dialog closed at ${scale}x"
 done
 
+# A pointer on the border round the picture, or outside the window, is on no screen pixel: the
+# entry it left is no longer highlighted (1300x1000: scale 2, 10 columns of border).
+cyan=0,170,170
+xdotool windowsize --sync "$wid" 1300 1000 2>/dev/null || xdotool windowsize "$wid" 1300 1000
+for away in "9 40 the border left of the picture" "1500 40 outside the window"; do
+  read -r x y what <<<"$away"
+  xdotool mousemove --window "$wid" 70 40
+  expect_pixel 10 24 "$cyan" "the first entry under the pointer, before $what"
+  if [ "$x" -lt 1300 ]; then xdotool mousemove --window "$wid" "$x" "$y"; else xdotool mousemove "$x" "$y"; fi
+  expect_pixel 10 24 "$black" "the first entry with the pointer on $what"
+done
+
+xdotool mousemove --window "$wid" 600 600
 xdotool key Escape
 wait_exit 5
 [ "$status" -eq 0 ] || fail "exit status $status"
