@@ -540,3 +540,44 @@ TEST_F(ImportRun, LinksToFontFilesInAFolderAreImportedLikeTheFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Of several fills, and of a container's fonts, the first that has the character wins: "¥" is
+// code 0x9D of code page 437 and 0xBE of 850, so the glyph shows which font lent it.
+TEST_F(ImportRun, TheFirstFillThatHasTheCharacterWins) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 1\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\nENDCHAR\nENDFONT\n";
+  Write("one.bdf", Bytes(bdf.begin(), bdf.end()));
+  Write("437.cpi", Cpi({{437, 1, {16}}}, false));
+  Write("850.cpi", Cpi({{850, 1, {16}}}, false));
+  Write("437-850.cpi", Cpi({{437, 1, {16}}, {850, 1, {16}}}, false));
+  Write("850-437.cpi", Cpi({{850, 1, {16}}, {437, 1, {16}}}, false));
+  struct Case {
+    const char* name;
+    std::string fills;
+    int glyph;  // the fill's glyph that code 0x9D shows
+  };
+  const std::string d = dir_.Path();
+  const Case cases[] = {
+      {"437 given first", "--fill " + d + "/437.cpi --fill " + d + "/850.cpi", 0x9D},
+      {"850 given first", "--fill " + d + "/850.cpi --fill " + d + "/437.cpi", 0xBE},
+      {"a container holding 437 first", "--fill " + d + "/437-850.cpi", 0x9D},
+      {"a container holding 850 first", "--fill " + d + "/850-437.cpi", 0xBE},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    ASSERT_EQ(Run("--force --codepage 437 " + c.fills + " " + d + "/one.bdf -o " + Out(), text), 0)
+        << c.name << "\n"
+        << text;
+    const Bytes file = ReadAll(Out() + "/one-437.fnt");
+    ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
+    for (int r = 0; r < 16; ++r) {
+      EXPECT_EQ(file[5 + 0x9D * 16 + r], Reverse(StoredRow(c.glyph, r))) << c.name << " row " << r;
+    }
+  }
+}
+
+}  // namespace

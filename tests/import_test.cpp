@@ -688,3 +688,66 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
 }
 
 }  // namespace
+
+// ---- The options and limits of --help and the manual page, through the built tool.
+namespace {
+
+TEST_F(ImportCommand, UsageErrorsEndWithStatusTwoSayingWhyAndWriteNothing) {
+  const std::string out = dir_ / "out";
+  const std::string font = dir_ / "EGA.F16";
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"-o without its folder", font + " -o", "-o needs a value"},
+      {"--fill without its font", font + " -o " + out + " --fill", "--fill needs a value"},
+      {"--name without its name", font + " -o " + out + " --name", "--name needs a value"},
+      {"no input", "-o " + out, "no input"},
+      {"--name with two inputs", "--name x.fnt " + font + " " + dir_ / "junk.bin" + " -o " + out,
+       "--name goes with a single input"},
+      {"--name with a folder of two files", "--name x.fnt " + dir_.Path() + " -o " + out,
+       "--name goes with a single input"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(Run(c.args, &text), 2) << c.name << "\n" << text;
+    EXPECT_EQ(text.rfind(std::string("fontpeek-import: ") + c.why + "\nusage: fontpeek-import", 0),
+              0u)
+        << c.name << "\n"
+        << text;
+    EXPECT_TRUE(Listed().empty()) << c.name;
+  }
+}
+
+TEST_F(ImportCommand, DashHIsHelp) {
+  std::string help, h;
+  EXPECT_EQ(Run("--help", &help), 0);
+  EXPECT_EQ(Run("-h", &h), 0);
+  EXPECT_EQ(h, help);
+  EXPECT_NE(help.find("--fill FONT"), std::string::npos) << help;
+}
+
+// Inputs and fills of more than 16 MiB are refused unread; 16 MiB itself is read.
+TEST_F(ImportCommand, InputsOverSixteenMebibytesAreRefused) {
+  const std::string out = dir_ / "out";
+  for (const auto& [size, reason] :
+       {std::pair{std::uintmax_t{16} << 20, "not a font of a known form"},
+        std::pair{(std::uintmax_t{16} << 20) + 1, "larger than 16 MiB"}}) {
+    dir_.Write("big", {});
+    fs::resize_file(dir_ / "big", size);  // sparse: no disk spent
+    std::string text;
+    EXPECT_EQ(Run(dir_ / "big" + " -o " + out, &text), 1) << size;
+    EXPECT_NE(text.find("refused " + dir_ / "big" + ": " + reason), std::string::npos)
+        << size << "\n"
+        << text;
+  }
+  std::string text;
+  EXPECT_EQ(Run("--fill " + dir_ / "big" + " " + dir_ / "EGA.F16" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("fill font " + dir_ / "big" + ": larger than 16 MiB"), std::string::npos)
+      << text;
+  EXPECT_TRUE(Listed().empty());
+}
+
+}  // namespace
