@@ -581,3 +581,54 @@ TEST_F(ImportRun, TheFirstFillThatHasTheCharacterWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// A BDF font's charset names its characters: ISO10646 as Unicode, ISO8859-N and KOI8-R through
+// that code page (codes below 32 there are no PC symbols), any other by position. One lit glyph,
+// written for code page 1251, lands on the code that shows its character.
+TEST_F(ImportRun, ABdfCharsetNamesTheCharacters) {
+  struct Case {
+    const char* name;
+    const char* registry;
+    const char* encoding;
+    std::vector<int> encodings;  // each glyph lit
+    std::vector<int> codes;      // the codes of 1251 whose glyphs are lit
+  };
+  const Case cases[] = {
+      {"ISO10646: U+0410", "ISO10646", "1", {0x410}, {0xC0}},
+      {"ISO8859-5: 0xB0 is А", "ISO8859", "5", {0xB0}, {0xC0}},
+      {"KOI8-R: 0xE1 is А", "KOI8", "R", {0xE1}, {0xC0}},
+      {"ISO8859-1: 0x01 is no symbol", "ISO8859", "1", {0x01, 0x41}, {0x41}},
+      {"another charset: by position", "JISX0201.1976", "0", {0xB0, 0x01}, {0x01, 0xB0}},
+  };
+  for (const auto& c : cases) {
+    std::string bdf = std::string("STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 2\n") +
+                      "CHARSET_REGISTRY \"" + c.registry + "\"\nCHARSET_ENCODING \"" + c.encoding +
+                      "\"\nENDPROPERTIES\n";
+    for (int e : c.encodings) {
+      bdf += "STARTCHAR g\nENCODING " + std::to_string(e) + "\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n";
+    }
+    bdf += "ENDFONT\n";
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("font.bdf", Bytes(bdf.begin(), bdf.end()));
+    std::string text;
+    ASSERT_EQ(Run("--codepage 1251 " + dir_.Path() + "/font.bdf -o " + Out(), text), 0)
+        << c.name << "\n"
+        << text;
+    const fs::directory_iterator written(Out());
+    ASSERT_NE(written, fs::directory_iterator()) << c.name;
+    const Bytes file = ReadAll(written->path().string());
+    ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
+    std::vector<int> lit;
+    for (int code = 0; code < 256; ++code) {
+      bool any = false;
+      for (int r = 0; r < 16; ++r) any = any || file[5 + code * 16 + r] != 0;
+      if (any) lit.push_back(code);
+    }
+    EXPECT_EQ(lit, c.codes) << c.name;
+  }
+}
+
+}  // namespace
