@@ -119,6 +119,16 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
   Bytes wide = Cpi({{437, 1, {16}}}, false);
   wide[0x19 + 28 + 6 + 1] = 9;  // two bytes a row, so half as many glyphs fill the same bytes
   Put16(wide, 0x19 + 28 + 6 + 4, 128);
+  // The limits of the form, each refusing only what breaks it where it can.
+  Bytes tall = Cpi({{437, 1, {16, 17}}}, false);
+  Bytes fewGlyphs = Cpi({{437, 1, {16}}, {850, 1, {8}}}, false);
+  Put16(fewGlyphs, 0x19 + 28 + 6 + 4, 128);  // 437's font: 128 glyphs of 16 rows
+  Bytes leaving = Cpi({{437, 1, {8}}, {850, 1, {8}}}, false);
+  Put32(leaving, 0x19 + 2,
+        static_cast<std::uint32_t>(leaving.size()));  // the next entry: past the end
+  Bytes manyEntries = Cpi({{437, 1, {8}}}, false);
+  Put16(manyEntries, 0x17, 257);
+  const Bytes manyFonts = Cpi({{437, 1, std::vector<int>(17, 8)}}, false);
   const Case cases[] = {
       {"DOS form", Cpi({{437, 1, {16, 14, 8}}, {850, 1, {16, 14, 8}}}, false),
        "437:16 437:14 437:8 850:16 850:14 850:8"},
@@ -129,6 +139,14 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
       {"looping entries", loop, "damaged code page entry"},
       {"truncated", truncated, "damaged fonts of code page 437"},
       {"too wide", wide, "437:glyphs of 9x16: wider than 8 pixels"},
+      {"a font too tall, alone", tall, "437:16 437:glyphs of 8x17: taller than 16 rows"},
+      {"a font of 128 glyphs, alone", fewGlyphs, "437:128 glyphs, not 256 850:8"},
+      {"an entry chained past the end", leaving, "damaged code page entry"},
+      {"257 entries", manyEntries, "damaged code page information header"},
+      {"17 fonts in an entry", manyFonts, "damaged fonts of code page 437"},
+      {"16 fonts in an entry", Cpi({{437, 1, std::vector<int>(16, 8)}}, false),
+       "437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 "
+       "437:8"},
   };
   for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadCpi(c.bytes)), c.want) << c.name;
 

@@ -6,6 +6,7 @@
 set -u
 fontpeek=$(realpath "$1") source=$(realpath "$2")
 source "$(dirname "$0")/xvfb_lib.sh"
+expect_seconds=10  # a loaded machine refreshes late; each wait ends as soon as it is met
 start_xvfb 1920x1440x24 || fail "no X server"
 start_app "$source" "$fontpeek"
 xdotool windowmove --sync "$wid" 0 0 2>/dev/null || xdotool windowmove "$wid" 0 0
