@@ -650,3 +650,54 @@ TEST_F(ImportRun, ABdfCharsetNamesTheCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a PCF font must hold together, tried by patching one made by bdftopcf: every glyph's
+// bitmap lies inside the bitmaps table, and every encoding names a glyph.
+TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
+  if (std::system("command -v bdftopcf >/dev/null") != 0) {
+    GTEST_SKIP() << "needs bdftopcf (xfonts-utils)";
+  }
+  testing_support::TempDir dir;
+  const std::string bdf = dir.Path() + "/t.bdf", pcf = dir.Path() + "/t.pcf";
+  std::ofstream(bdf) << TestBdf(8, 16, 4);
+  // Little-endian throughout, so that the patches below need no byte order.
+  ASSERT_EQ(std::system(("bdftopcf -p1 -u1 -l -L -o " + pcf + " " + bdf).c_str()), 0);
+  const Bytes made = ReadAll(pcf);
+  ASSERT_TRUE(fontimport::ReadPcf(made).font);
+  auto get32 = [](const Bytes& d, std::size_t at) {
+    return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8 | d.at(at + 2) << 16 |
+                                      d.at(at + 3) << 24);
+  };
+  // The table of contents: a count at 4, then type, format, size and offset of each table.
+  auto tableAt = [&](std::uint32_t type) -> std::size_t {
+    for (std::uint32_t i = 0; i < get32(made, 4); ++i) {
+      if (get32(made, 8 + 16 * i) == type) return get32(made, 8 + 16 * i + 12);
+    }
+    ADD_FAILURE() << "no table of type " << type;
+    return 0;
+  };
+  const std::size_t bitmaps = tableAt(1 << 3), encodings = tableAt(1 << 5);
+  const std::uint32_t glyphs = get32(made, bitmaps + 4);
+  Bytes outside = made;  // every glyph's offset far past the bitmaps' data
+  for (std::uint32_t i = 0; i < glyphs; ++i) Put32(outside, bitmaps + 8 + 4 * i, 0x7FFFFF00);
+  Bytes noGlyph = made;  // the first code's glyph index one past the last glyph
+  Put16(noGlyph, encodings + 14, glyphs);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"glyphs outside the bitmaps", outside, "PCF: a glyph lies outside the bitmaps"},
+      {"an encoding of no glyph", noGlyph, "PCF: an encoding names no glyph"},
+  };
+  for (const auto& c : cases) {
+    const auto read = fontimport::ReadPcf(c.bytes);
+    EXPECT_FALSE(read.font) << c.name;
+    EXPECT_EQ(read.error, c.error) << c.name;
+  }
+}
+
+}  // namespace
