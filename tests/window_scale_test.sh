@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The picture at 2x and 3x in a real window under Xvfb: after a change (the dialog opening over
 # the main screen), every window line of every changed row shows that row. The whole picture is
-# compared with the same moment at 1x, scaled by ImageMagick, not one line of it.
+# compared with the same moment at 1x, scaled by ImageMagick, not one line of it. Then the
+# pointer off the picture or the window, and Alt+F4.
 #   window_scale_test.sh FONTPEEK SOURCE_DIR
 set -u
 fontpeek=$(realpath "$1") source=$(realpath "$2")
@@ -82,7 +83,13 @@ for away in "9 40 the border left of the picture" "1500 40 outside the window"; 
   expect_pixel 10 24 "$black" "the first entry with the pointer on $what"
 done
 
+# Alt+F4 asks to close, as the close box does: it reaches the program as a key, and the window
+# stays.
 xdotool mousemove --window "$wid" 600 600
+xdotool key alt+F4
+for _ in $(seq 20); do kill -0 "$app_pid" 2>/dev/null || fail "Alt+F4 ended the program"; sleep 0.05; done
+[ -n "$(xdotool search --name '^fontpeek$' 2>/dev/null)" ] || fail "Alt+F4 closed the window"
+
 xdotool key Escape
 wait_exit 5
 [ "$status" -eq 0 ] || fail "exit status $status"
