@@ -506,6 +506,21 @@ TEST_F(DialogTest, TheScrollBarsHitRowsToThePixel) {
   }
 }
 
+// The title's top-left pixel is the dialog's (2, 2): screen (22, 62), with nothing drawn in the
+// row and column between it and the outline.
+TEST_F(DialogTest, TheTitleStandsTwoPixelsInsideTheOutline) {
+  const std::string title = app::kOpenCaption;
+  const int w = 8 * static_cast<int>(title.size()) + 2;
+  bool checked = false;
+  RunDialog({[&](HeadlessServices& s) {
+    auto want = platform::CreateImage(w, 18);
+    platform::DrawText(*want, 1, 1, title);
+    EXPECT_EQ(testing_support::Ascii(s.GetScreen(), 21, 61, w, 18), testing_support::Ascii(*want));
+    checked = true;
+  }});
+  EXPECT_TRUE(checked);
+}
+
 // The font file is read when the text changes, not in every frame: a file replaced under an
 // unchanged name keeps its earlier chart until the name is typed anew.
 TEST_F(DialogTest, ThePreviewIsReadAgainOnlyWhenTheNameChanges) {
