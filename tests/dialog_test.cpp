@@ -521,6 +521,31 @@ TEST_F(DialogTest, TheTitleStandsTwoPixelsInsideTheOutline) {
   EXPECT_TRUE(checked);
 }
 
+// Each menu entry opens the dialog under its own caption, as the title and on the action button.
+TEST_F(DialogTest, EachEntryGivesTheDialogItsCaptionAsTitleAndAction) {
+  // The caption's first 13 glyph rows as DrawText makes them, one blank column before.
+  auto drawn = [](const std::string& caption) {
+    auto image = platform::CreateImage(8 * static_cast<int>(caption.size()) + 1, 13);
+    platform::DrawText(*image, 1, 0, caption);
+    return testing_support::Ascii(*image);
+  };
+  for (const auto& [entryX, caption] : {std::pair{10, std::string(app::kOpenCaption)},
+                                        std::pair{72, std::string(app::kSaveCaption)}}) {
+    Fresh();
+    const int w = 8 * static_cast<int>(caption.size()) + 1;
+    std::string title, action;
+    EXPECT_EQ(RunProgram({Mouse(entryX, 10, 1),
+                          [&](HeadlessServices& s) {
+                            title = testing_support::Ascii(s.GetScreen(), 21, 62, w, 13);
+                            action = testing_support::Ascii(s.GetScreen(), 521, 412, w, 13);
+                            s.SetMouse(300, 300, 0);
+                          }}),
+              0);
+    EXPECT_EQ(title, drawn(caption)) << entryX;
+    EXPECT_EQ(action, drawn(caption)) << entryX;
+  }
+}
+
 // The font file is read when the text changes, not in every frame: a file replaced under an
 // unchanged name keeps its earlier chart until the name is typed anew.
 TEST_F(DialogTest, ThePreviewIsReadAgainOnlyWhenTheNameChanges) {
