@@ -546,6 +546,21 @@ TEST_F(DialogTest, EachEntryGivesTheDialogItsCaptionAsTitleAndAction) {
   }
 }
 
+// The frame of a click draws every entry, also those after the clicked one: an entry the
+// pointer has just left does not stay highlighted while the dialog stands over the program.
+TEST_F(DialogTest, TheFrameOfAClickDrawsEveryEntry) {
+  platform::Colour open = 0, save = 0;
+  RunProgram({Mouse(72, 10, 0),  // over "Сохранить"
+              Mouse(10, 10, 1),  // then, in one step, pressed on "Открыть"
+              [&](HeadlessServices& s) {
+                open = s.GetScreen().At(0, 0);
+                save = s.GetScreen().At(72, 0);
+                s.SetMouse(300, 300, 0);
+              }});
+  EXPECT_EQ(open, 3);
+  EXPECT_EQ(save, 0);
+}
+
 // The font file is read when the text changes, not in every frame: a file replaced under an
 // unchanged name keeps its earlier chart until the name is typed anew.
 TEST_F(DialogTest, ThePreviewIsReadAgainOnlyWhenTheNameChanges) {
