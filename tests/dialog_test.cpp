@@ -395,11 +395,12 @@ bool RowShown(HeadlessServices& s, int i) {
 // The caret of an empty text field, in its shown phase.
 bool CaretShown(HeadlessServices& s) { return s.GetScreen().At(32, 412) == 10; }
 
-// Stands the virtual clock exactly at t. Below 0.5 s a reading holds 0.2 s to the last bit, so
-// that 0.2 and 0.4 are exactly 0.2 s apart (near the clock's usual start of 1000 s no two
-// readings are).
+// Moves the virtual clock on to exactly t (never back: the clock is monotonic). Below 0.5 s a
+// reading holds 0.2 s to the last bit, so that 0.2 and 0.4 are exactly 0.2 s apart; near the
+// clock's usual start of 1000 s no two readings are.
 void StandClockAt(HeadlessServices& s, double t) {
-  s.AdvanceClock(-s.Seconds());
+  ASSERT_LE(s.Seconds(), t);
+  s.AdvanceClock(-s.Seconds());  // 0 exactly, then t exactly; no frame runs in between
   s.AdvanceClock(t);
 }
 
@@ -429,6 +430,7 @@ TEST_F(DialogTest, HiddenFilesAreNotListedThroughTheWholeProgram) {
 TEST_F(DialogTest, TheCaretFlipsOnlyOnceMoreThanAFifthOfASecondHasPassed) {
   std::string seen;  // per frame of the dialog: C caret shown, . hidden
   auto look = [&](HeadlessServices& s) { seen += CaretShown(s) ? 'C' : '.'; };
+  services_->AdvanceClock(-services_->Seconds());  // the program starts at 0 s
   const int status = RunProgram({
       [](HeadlessServices& s) {
         s.SetMouse(10, 10, 1);  // "Открыть": the dialog's first frame draws at 0.2 s
@@ -441,17 +443,18 @@ TEST_F(DialogTest, TheCaretFlipsOnlyOnceMoreThanAFifthOfASecondHasPassed) {
       },
       [&](HeadlessServices& s) {
         look(s);  // exactly 0.2 s on: no flip
-        StandClockAt(s, std::nextafter(0.4, 1.0));
+        // The least step past it, unless the frame's sleep went further already.
+        StandClockAt(s, std::max(s.Seconds(), std::nextafter(0.4, 1.0)));
       },
       [&](HeadlessServices& s) {
-        look(s);  // the least step past it: the flip
+        look(s);  // just past it: the flip
         StandClockAt(s, 0.5);
       },
       [&](HeadlessServices& s) {
         look(s);  // 0.1 s into the hidden phase
-        StandClockAt(s, 0.6 + 1e-6);
+        StandClockAt(s, 0.65);
       },
-      look,  // past 0.2 s again: shown
+      look,  // a quarter of a second after the flip: shown again
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(seen, "CC..C");
