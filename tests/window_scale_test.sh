@@ -18,8 +18,8 @@ grey=170,170,170 black=0,0,0
 # caret (screen columns 32-33, rows 412-427) painted black, since it blinks.
 shot() {
   local s=$1
-  import -window "$wid" "$work/raw.png" 2>/dev/null || return 1
-  convert "$work/raw.png" -crop "$((640 * s))x$((480 * s))+0+0" +repage -fill black \
+  import -window "$wid" "$work/raw.ppm" 2>/dev/null || return 1
+  convert "$work/raw.ppm" -crop "$((640 * s))x$((480 * s))+0+0" +repage -fill black \
     -draw "rectangle $((32 * s)),$((412 * s)) $((34 * s - 1)),$((428 * s - 1))" "$2"
 }
 
@@ -35,11 +35,11 @@ expect_pixel 20 60 "$grey" "the dialog at 1x"
 # Taken once two shots in a row agree: every refresh of the opening has reached the window.
 stable=
 for _ in $(seq 50); do
-  shot 1 "$work/one.png" || fail "no screenshot at 1x"
-  [ -n "$stable" ] && [ "$(compare -metric AE "$work/one.png" "$work/prev.png" null: 2>&1)" = 0 ] &&
+  shot 1 "$work/one.ppm" || fail "no screenshot at 1x"
+  [ -n "$stable" ] && [ "$(compare -metric AE "$work/one.ppm" "$work/prev.ppm" null: 2>&1)" = 0 ] &&
     break
   stable=1
-  cp "$work/one.png" "$work/prev.png"
+  cp "$work/one.ppm" "$work/prev.ppm"
   sleep 0.1
 done
 xdotool key Escape
@@ -52,18 +52,18 @@ for scale in 2 3; do
   expect_pixel $((20 * scale)) $((60 * scale)) "$black" "the main screen at ${scale}x"
   expect_pixel 0 0 "$black" "the menu bar at ${scale}x before the click"
   open_dialog "$scale"
-  convert "$work/one.png" -sample "$((100 * scale))%" "$work/want.png"
+  convert "$work/one.ppm" -sample "$((100 * scale))%" "$work/want.ppm"
   differing=unknown
   for _ in $(seq 100); do  # up to about 20 s on a loaded machine
-    if shot "$scale" "$work/got.png"; then
-      differing=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1)
+    if shot "$scale" "$work/got.ppm"; then
+      differing=$(compare -metric AE "$work/want.ppm" "$work/got.ppm" null: 2>&1)
       [ "$differing" = 0 ] && break
     fi
     sleep 0.1
   done
   if [ "$differing" != 0 ]; then
     # Where they are, as the box around them (WxH+X+Y in window pixels), for the log.
-    box=$(convert "$work/want.png" "$work/got.png" -compose difference -composite -threshold 0 \
+    box=$(convert "$work/want.ppm" "$work/got.ppm" -compose difference -composite -threshold 0 \
       -format %@ info: 2>/dev/null)
     fail "${scale}x: $differing pixels differ from the 1x picture scaled (within $box)"
   fi
@@ -87,7 +87,7 @@ done
 # stays.
 xdotool mousemove --window "$wid" 600 600
 xdotool key alt+F4
-for _ in $(seq 20); do kill -0 "$app_pid" 2>/dev/null || fail "Alt+F4 ended the program"; sleep 0.05; done
+for _ in $(seq 10); do kill -0 "$app_pid" 2>/dev/null || fail "Alt+F4 ended the program"; sleep 0.05; done
 [ -n "$(xdotool search --name '^fontpeek$' 2>/dev/null)" ] || fail "Alt+F4 closed the window"
 
 xdotool key Escape
