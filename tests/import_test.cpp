@@ -729,6 +729,29 @@ TEST_F(ImportCommand, DashHIsHelp) {
   EXPECT_NE(help.find("--fill FONT"), std::string::npos) << help;
 }
 
+// The summary counts the refusals by reason: sizes and names that differ are left out of it.
+TEST_F(ImportCommand, TheSummaryCountsRefusalsByReason) {
+  auto psf2 = [](std::uint32_t width) {  // 256 glyphs, 16 rows
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    std::vector<std::uint8_t> d(32 + 256 * 16 * rowBytes, 0);
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, 256, 16 * rowBytes, 16, width};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  fs::create_directory(dir_ / "in");
+  dir_.Write("in/a9.psf", psf2(9));
+  dir_.Write("in/b12.psf", psf2(12));
+  dir_.Write("in/c.psf", {0x36, 4, 0, 8});
+  dir_.Write("in/d.psf", {0x36, 4, 0, 16, 1});
+  fs::copy_file(dir_ / "EGA.F16", dir_ / "in/e.F16");
+  std::string text;
+  EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 1) << text;
+  EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 glyphs wider than 8 pixels; 2 truncated "
+                      "glyph data\n"),
+            std::string::npos)
+      << text;
+}
+
 // Inputs and fills of more than 16 MiB are refused unread; 16 MiB itself is read.
 TEST_F(ImportCommand, InputsOverSixteenMebibytesAreRefused) {
   const std::string out = dir_ / "out";
