@@ -701,3 +701,45 @@ TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the forms take without a character table: raw tables of 256 glyphs of 1 to 16 rows, and
+// PSF2 fonts of 256 or 512 glyphs (the first 256 kept in order); other counts need a table.
+TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
+  auto psf2 = [](std::uint32_t count) {
+    Bytes d(32 + count * 16, 0x18);
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, count, 16, 16, 8};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int status;
+    const char* line;  // what the line says after "written OUT/font.fnt: " or "refused IN: "
+  };
+  const Case cases[] = {
+      {"raw, 1 row", Bytes(256, 0x18), 0,
+       "8x8, padded from 8x1, its first 256 glyphs in order (raw without character names)"},
+      {"raw, 16 rows", Bytes(4096, 0x18), 0,
+       "8x16, its first 256 glyphs in order (raw without character names)"},
+      {"raw, 17 rows", Bytes(256 * 17, 0x18), 1, "not a font of a known form"},
+      {"raw, a byte short", Bytes(255, 0x18), 1, "not a font of a known form"},
+      {"PSF2 of 512 glyphs", psf2(512), 0,
+       "8x16, its first 256 glyphs in order (PSF2 without character names)"},
+      {"PSF2 of 300 glyphs", psf2(300), 1, "300 glyphs without a Unicode table, not 256 or 512"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("font", c.bytes);
+    std::string text;
+    EXPECT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), c.status) << c.name << "\n" << text;
+    const std::string head =
+        c.status == 0 ? "written " + Out() + "/font.fnt: " : "refused " + dir_.Path() + "/font: ";
+    EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
+  }
+}
+
+}  // namespace
