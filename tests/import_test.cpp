@@ -814,3 +814,89 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
 }
 
 }  // namespace
+
+// ---- The options and limits of --help and the manual page, through the built tool.
+namespace {
+
+TEST_F(ImportCommand, UsageErrorsEndWithStatusTwoSayingWhyAndWriteNothing) {
+  const std::string out = dir_ / "out";
+  const std::string font = dir_ / "EGA.F16";
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"-o without its folder", font + " -o", "-o needs a value"},
+      {"--fill without its font", font + " -o " + out + " --fill", "--fill needs a value"},
+      {"--name without its name", font + " -o " + out + " --name", "--name needs a value"},
+      {"no input", "-o " + out, "no input"},
+      {"--name with two inputs", "--name x.fnt " + font + " " + dir_ / "junk.bin" + " -o " + out,
+       "--name goes with a single input"},
+      {"--name with a folder of two files", "--name x.fnt " + dir_.Path() + " -o " + out,
+       "--name goes with a single input"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(Run(c.args, &text), 2) << c.name << "\n" << text;
+    EXPECT_EQ(text.rfind(std::string("fontpeek-import: ") + c.why + "\nusage: fontpeek-import", 0),
+              0u)
+        << c.name << "\n"
+        << text;
+    EXPECT_TRUE(Listed().empty()) << c.name;
+  }
+}
+
+TEST_F(ImportCommand, DashHIsHelp) {
+  std::string help, h;
+  EXPECT_EQ(Run("--help", &help), 0);
+  EXPECT_EQ(Run("-h", &h), 0);
+  EXPECT_EQ(h, help);
+  EXPECT_NE(help.find("--fill FONT"), std::string::npos) << help;
+}
+
+// The summary counts the refusals by reason: sizes and names that differ are left out of it.
+TEST_F(ImportCommand, TheSummaryCountsRefusalsByReason) {
+  auto psf2 = [](std::uint32_t width) {  // 256 glyphs, 16 rows
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    std::vector<std::uint8_t> d(32 + 256 * 16 * rowBytes, 0);
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, 256, 16 * rowBytes, 16, width};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  fs::create_directory(dir_ / "in");
+  dir_.Write("in/a9.psf", psf2(9));
+  dir_.Write("in/b12.psf", psf2(12));
+  dir_.Write("in/c.psf", {0x36, 4, 0, 8});
+  dir_.Write("in/d.psf", {0x36, 4, 0, 16, 1});
+  fs::copy_file(dir_ / "EGA.F16", dir_ / "in/e.F16");
+  std::string text;
+  EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 1) << text;
+  EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 glyphs wider than 8 pixels; 2 truncated "
+                      "glyph data\n"),
+            std::string::npos)
+      << text;
+}
+
+// Inputs and fills of more than 16 MiB are refused unread; 16 MiB itself is read.
+TEST_F(ImportCommand, InputsOverSixteenMebibytesAreRefused) {
+  const std::string out = dir_ / "out";
+  for (const auto& [size, reason] :
+       {std::pair{std::uintmax_t{16} << 20, "not a font of a known form"},
+        std::pair{(std::uintmax_t{16} << 20) + 1, "larger than 16 MiB"}}) {
+    dir_.Write("big", {});
+    fs::resize_file(dir_ / "big", size);  // sparse: no disk spent
+    std::string text;
+    EXPECT_EQ(Run(dir_ / "big" + " -o " + out, &text), 1) << size;
+    EXPECT_NE(text.find("refused " + dir_ / "big" + ": " + reason), std::string::npos)
+        << size << "\n"
+        << text;
+  }
+  std::string text;
+  EXPECT_EQ(Run("--fill " + dir_ / "big" + " " + dir_ / "EGA.F16" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("fill font " + dir_ / "big" + ": larger than 16 MiB"), std::string::npos)
+      << text;
+  EXPECT_TRUE(Listed().empty());
+}
+
+}  // namespace
