@@ -783,7 +783,7 @@ TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
   // Little-endian throughout, so that the patches below need no byte order.
   ASSERT_EQ(std::system(("bdftopcf -p1 -u1 -l -L -o " + pcf + " " + bdf).c_str()), 0);
   const Bytes made = ReadAll(pcf);
-  ASSERT_TRUE(fontimport::ReadPcf(made).font);
+  ASSERT_TRUE(fontimport::ReadFont(made).font);
   auto get32 = [](const Bytes& d, std::size_t at) {
     return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8 | d.at(at + 2) << 16 |
                                       d.at(at + 3) << 24);
@@ -812,7 +812,7 @@ TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
       {"an encoding of no glyph", noGlyph, "PCF: an encoding names no glyph"},
   };
   for (const auto& c : cases) {
-    const auto read = fontimport::ReadPcf(c.bytes);
+    const auto read = fontimport::ReadFont(c.bytes);
     EXPECT_FALSE(read.font) << c.name;
     EXPECT_EQ(read.error, c.error) << c.name;
   }
