@@ -348,16 +348,16 @@ TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) 
   // Fonts found in a folder that cannot be taken are said and counted, and fail nothing.
   EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0);
   // Sorted by path byte by byte: "EGA.CPI" before "sub/".
-  const std::string cpi = " from " + dir_.Path() + "/in/EGA.CPI, code page ";
+  const std::string cpi = " from " + dir_.Path() + "/in/EGA.CPI: ";
   const std::string expected =
       "written " + Out() + "/EGA-437-8x16.fnt" + cpi +
-      "437: 8x16, code page 437 as the container holds it\n"
+      "8x16, code page 437 as the container holds it\n"
       "written " +
       Out() + "/EGA-437-8x8.fnt" + cpi +
-      "437: 8x8, code page 437 as the container holds it\n"
+      "8x8, code page 437 as the container holds it\n"
       "written " +
       Out() + "/EGA-850-8x14.fnt" + cpi +
-      "850: 8x14, code page 850 as the container holds it\n"
+      "8x14, code page 850 as the container holds it\n"
       "refused " +
       dir_.Path() +
       "/in/sub/deeper/a.psf: truncated glyph data\n"
@@ -375,8 +375,7 @@ TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) 
 
   // Mapped to another page, the name says both.
   EXPECT_EQ(Run("--codepage 866 " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 0) << text;
-  EXPECT_NE(text.find("/EGA-850-8x14-866.fnt" + cpi + "850: 8x14, code page 866, "),
-            std::string::npos)
+  EXPECT_NE(text.find("/EGA-850-8x14-866.fnt" + cpi + "8x14, code page 866, "), std::string::npos)
       << text;
   // --name names one output.
   EXPECT_EQ(Run("--name x.fnt " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 1);

@@ -203,7 +203,8 @@ void PlaceFont(Run& run, const fontimport::Input& input, const std::string& what
   };
   switch (fontimport::WhatIsAt(dest, file, run.inputIds)) {
     case fontimport::InPlace::kSame:
-      std::printf("unchanged %s from %s\n", run.Shown(outName).c_str(), Printable(what).c_str());
+      std::printf("unchanged %s from %s\n", run.Shown(outName).c_str(),
+                  Printable(input.path).c_str());
       ++run.unchanged;
       record();
       return;
@@ -221,8 +222,8 @@ void PlaceFont(Run& run, const fontimport::Input& input, const std::string& what
     case fontimport::InPlace::kNothing: break;
   }
   const std::string error = fontimport::WriteFontFile(dest, file, converted.height, [&] {
-    std::printf("written %s from %s: %s\n", run.Shown(outName).c_str(), Printable(what).c_str(),
-                Printable(line).c_str());
+    std::printf("written %s from %s: %s\n", run.Shown(outName).c_str(),
+                Printable(input.path).c_str(), Printable(line).c_str());
   });
   if (!error.empty()) {
     // A converter fault's line names no file; the system's reasons name the file they concern.
