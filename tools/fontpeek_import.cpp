@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/import/font_import.h"
@@ -105,7 +106,7 @@ std::string ReasonKind(std::string reason) {
 // Whether a reader's reason says the bytes are no font at all (an index, a README), rather
 // than a font that cannot be taken.
 bool IsNotAFont(const std::string& reason) {
-  return reason.rfind("not a font", 0) == 0 || reason == "empty";
+  return reason.find("not a font") != std::string::npos || reason == "empty";
 }
 
 struct Run {
@@ -167,21 +168,23 @@ fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& pla
   return facts;
 }
 
-// Puts one converted font in place, or says why not: a font this run has put in place
-// already is not put twice; a name this run gave another font is not given again; a file of
-// the same bytes is left as it is.
+// Puts one converted font in place, or says why not: a font another input has put in place
+// already is not put twice (the same font under two pages asked for is two files); a name
+// this run gave another font is not given again; a file of the same bytes is left as it is.
 void PlaceFont(Run& run, const fontimport::Input& input, const std::string& what,
                const std::string& outName, const fontimport::Converted& converted,
                const std::string& line) {
   const auto file = fontimport::FontFileOf(converted);
   if (const auto same = run.nameOf.find(file); same != run.nameOf.end()) {
     const auto& first = run.givenBy.at(same->second);
-    std::printf(
-        "duplicate %s: the same font as %s, %s\n", Printable(what).c_str(),
-        first.path == input.path ? "another of this file's" : Printable(first.input).c_str(),
-        run.Shown(same->second).c_str());
-    ++run.duplicates;
-    return;
+    if (first.path != input.path || same->second == outName) {
+      std::printf(
+          "duplicate %s: the same font as %s, %s\n", Printable(what).c_str(),
+          first.path == input.path ? "another of this file's" : Printable(first.input).c_str(),
+          run.Shown(same->second).c_str());
+      ++run.duplicates;
+      return;
+    }
   }
   if (const auto taken = run.givenBy.find(outName); taken != run.givenBy.end()) {
     if (taken->second.path == input.path) {
@@ -407,10 +410,10 @@ int main(int argc, char** argv) {
     reasons += (reasons.empty() ? ": " : "; ") + std::to_string(count) + " " + kind;
   }
   std::string counts = std::to_string(run.written) + " written";
-  for (const auto& [count, what] :
-       {std::pair{run.unchanged, "unchanged"}, std::pair{run.duplicates, "duplicates"},
-        std::pair{run.notFonts, "not fonts"}}) {
-    if (count > 0) counts += ", " + std::to_string(count) + " " + what;
+  for (const auto& [count, one, more] : {std::tuple{run.unchanged, "unchanged", "unchanged"},
+                                         std::tuple{run.duplicates, "duplicate", "duplicates"},
+                                         std::tuple{run.notFonts, "not a font", "not fonts"}}) {
+    if (count > 0) counts += ", " + std::to_string(count) + " " + (count == 1 ? one : more);
   }
   std::printf("summary: %s, %d refused%s\n", counts.c_str(), refused, Printable(reasons).c_str());
   return run.failed ? 1 : 0;

@@ -79,7 +79,10 @@ std::string FileNameOf(const std::string& path) {
 std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
   std::string name = fileName;
   bool sized = false;  // a raw table's ending went, and the size it gave with it
-  for (bool raw = false; const std::size_t ending = SourceEnding(name, raw); raw = false) {
+  for (;;) {
+    bool raw = false;
+    const std::size_t ending = SourceEnding(name, raw);
+    if (ending == 0) break;
     name.resize(name.size() - ending);
     sized = sized || raw;
   }
