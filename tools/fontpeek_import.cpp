@@ -3,9 +3,10 @@
 //   fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
 //                   INPUT... -o DIR
 //
-// Prints one line per font: written, or refused with the reason; then one summary line. Exit
-// status 0 when all were written, 1 when any was refused, 2 for a usage error. An existing file
-// is replaced only with --force. --help says the rest.
+// Prints one line per font (written, unchanged, duplicate, or refused with the reason) and per
+// path passed over, then one summary line. Exit status 1 when an input named was refused or a
+// write failed, 2 for a usage error, else 0. An existing file of another font is replaced
+// only with --force, an input of the run never. --help says the rest.
 
 #include <sys/stat.h>
 

@@ -27,6 +27,23 @@ void RemoveTemporaryAndDie(int signal) {
   std::raise(signal);
 }
 
+// Holds the ending signals for its lifetime; one that comes meanwhile acts when it ends.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& dir) : path_(dir + "/.fontpeek-import-XXXXXX") {
@@ -42,6 +59,8 @@ class TemporaryFile {
       errno = ENAMETOOLONG;
       return;
     }
+    // Made and made known to the handler at once: a signal between the two would leave it.
+    const SignalsHeld held;
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     created_ = fd_ >= 0;
     if (created_) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
@@ -84,23 +103,6 @@ class TemporaryFile {
   std::string path_;
   int fd_ = -1;
   bool created_ = false;
-};
-
-// Holds the ending signals for its lifetime; one that comes meanwhile acts when it ends.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : kEndingSignals) sigaddset(&set, s);
-    ::sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_{};
 };
 
 // Links from into place at to unless something is there; false with errno set (EEXIST).
