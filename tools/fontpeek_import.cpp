@@ -359,10 +359,15 @@ int main(int argc, char** argv) {
   if (run.dir.empty()) return Usage("no output folder (-o DIR)");
   struct stat info {};
   if (::stat(run.dir.c_str(), &info) != 0) {
-    std::error_code error;
-    if (errno != ENOENT || !std::filesystem::create_directories(run.dir, error)) {
+    // A missing folder is made, with its parents.
+    std::error_code error(errno, std::generic_category());
+    if (errno == ENOENT) {
+      error.clear();
+      std::filesystem::create_directories(run.dir, error);
+    }
+    if (error) {
       std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(run.dir).c_str(),
-                   (error ? error.message() : std::string(std::strerror(errno))).c_str());
+                   error.message().c_str());
       return 1;
     }
   } else if (!S_ISDIR(info.st_mode)) {
