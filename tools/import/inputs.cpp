@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace fontimport {
@@ -112,8 +113,14 @@ std::optional<FileId> FileIdOf(const std::string& path, bool follow) {
 Inputs ExpandInputs(const std::vector<std::string>& paths, const std::string& outputDir) {
   Inputs out;
   Walk walk(FileIdOf(outputDir), out.notes);
+  std::map<FileId, std::size_t> indexOf;  // a file -> its place in out.files
   auto add = [&](const std::string& path, std::optional<FileId> id, bool named) {
-    if (id && !out.ids.insert(*id).second) return;  // reached by another path already
+    if (id && !indexOf.emplace(*id, out.files.size()).second) {
+      // Reached by another path already; named now, it is named.
+      out.files[indexOf.at(*id)].named = out.files[indexOf.at(*id)].named || named;
+      return;
+    }
+    if (id) out.ids.insert(*id);
     out.files.push_back({path, named});
   };
   for (const auto& path : paths) {

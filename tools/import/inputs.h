@@ -51,8 +51,8 @@ struct Inputs {
 // followed, and a folder met again (a loop, or two links to it) is not walked twice. The
 // output folder is never walked; as a named input it is refused. A subfolder that cannot be
 // listed and a path longer than the system takes are noted and passed over. One file reached
-// by two paths is one input, under the first. Any other path is taken as it is (the reader
-// refuses what is no regular file).
+// by two paths is one input, under the first (named when either path is). Any other path is
+// taken as it is (the reader refuses what is no regular file).
 Inputs ExpandInputs(const std::vector<std::string>& paths, const std::string& outputDir);
 
 }  // namespace fontimport
