@@ -105,7 +105,7 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
   return font;
 }
 
-// The output lines of a run: name -> what follows "written DIR/name: ".
+// The output lines of a run: name -> what follows "written DIR/name from INPUT: ".
 std::map<std::string, std::string> Written(const std::string& output, const std::string& dir) {
   std::map<std::string, std::string> out;
   std::istringstream lines(output);
@@ -113,10 +113,78 @@ std::map<std::string, std::string> Written(const std::string& output, const std:
   const std::string prefix = "written " + dir + "/";
   while (std::getline(lines, line)) {
     if (line.rfind(prefix, 0) != 0) continue;
-    const auto colon = line.find(": ", prefix.size());
-    out.emplace(line.substr(prefix.size(), colon - prefix.size()), line.substr(colon + 2));
+    const auto from = line.find(" from ", prefix.size());
+    const auto colon = line.find(": ", from);
+    out.emplace(line.substr(prefix.size(), from - prefix.size()), line.substr(colon + 2));
   }
   return out;
+}
+
+// The output each input went to: input path -> output name, from the "written DIR/name from
+// INPUT: " lines and the "duplicate INPUT: the same font as OTHER, DIR/name" lines.
+std::map<std::string, std::string> OutputOf(const std::string& output, const std::string& dir) {
+  std::map<std::string, std::string> out;
+  std::istringstream lines(output);
+  std::string line;
+  const std::string written = "written " + dir + "/", duplicate = "duplicate ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(written, 0) == 0) {
+      const auto from = line.find(" from ", written.size());
+      const auto colon = line.find(": ", from);
+      out.emplace(line.substr(from + 6, colon - from - 6),
+                  line.substr(written.size(), from - written.size()));
+    } else if (line.rfind(duplicate, 0) == 0) {
+      const auto colon = line.find(": the same font as ");
+      out.emplace(line.substr(duplicate.size(), colon - duplicate.size()),
+                  line.substr(line.rfind(", " + dir + "/") + dir.size() + 3));
+    }
+  }
+  return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Output names people can read: no word twice ("161-161-8x14", "4x6-ISO8859-1-iso8859-1"), no
+// ending of a source form before ".fnt" ("spleen-6x12.pcf.gz-850", "iso05.f16-1251").
+void ExpectReadableNames(const std::map<std::string, std::string>& written) {
+  for (const auto& [name, line] : written) {
+    std::string lower;
+    for (char c : name.substr(0, name.size() - 4)) lower += static_cast<char>(std::tolower(c));
+    std::set<std::string> words;
+    std::string word;
+    for (char c : lower + "-") {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        word += c;
+      } else if (!word.empty()) {
+        EXPECT_TRUE(words.insert(word).second) << name << ": \"" << word << "\" twice";
+        word.clear();
+      }
+    }
+    for (const char* ending :
+         {".gz", ".psf", ".pcf", ".bdf", ".cp", ".fnt", ".f08", ".f14", ".f16", ".rom"}) {
+      EXPECT_EQ(lower.find(ending), std::string::npos) << name << ": " << ending;
+    }
+  }
+}
+
+// A second run over the same folders writes nothing: every output is there, unchanged.
+void ExpectASecondRunUnchanged(const std::string& command, const std::string& dir,
+                               std::size_t written) {
+  std::set<std::string> before, after;
+  for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path().filename());
+  std::string output;
+  EXPECT_EQ(RunCommand(command, output), 0) << output.substr(output.rfind('\n', output.size() - 2));
+  EXPECT_EQ(Count(output, "\nwritten "), 0u);
+  EXPECT_EQ(Count("\n" + output, "\nunchanged " + dir + "/"), written);
+  EXPECT_NE(output.find("summary: 0 written, " + std::to_string(written) + " unchanged"),
+            std::string::npos)
+      << output.substr(output.rfind('\n', output.size() - 2));
+  for (const auto& entry : fs::directory_iterator(dir)) after.insert(entry.path().filename());
+  EXPECT_EQ(before, after);
 }
 
 // The page an output line names ("8x16, code page koi8-r, 3 codes ..." -> "koi8-r"), or "".
@@ -163,9 +231,13 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   }
   testing_support::TempDir out;
   std::string output;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1", output);
+  const std::string command =
+      std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1";
+  EXPECT_EQ(RunCommand(command, output), 0);
   ExpectNoNameLost(output);
   const auto written = Written(output, out.Path());
+  const auto outputOf = OutputOf(output, out.Path());
+  ExpectReadableNames(written);
 
   std::size_t expected = 0, checkedPsf = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -177,8 +249,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       std::size_t at = 0x22;
       for (int font = 0; font < 3; ++font) {
         const int height = d[at];
-        const std::string name =
-            base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        // kbd names its files after their page: the name says it once.
+        const std::string name = base +
+                                 (base == std::to_string(page) ? "" : "-" + std::to_string(page)) +
+                                 "-8x" + std::to_string(height) + ".fnt";
         const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(at + 6);
         if (std::all_of(glyphs, glyphs + 256 * height, [](std::uint8_t b) { return b == 0; })) {
           // 972.cp's 8x8 font is blank.
@@ -209,20 +283,24 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       continue;
     }
     ++expected;
-    // Named after the input, and after the page when the font names its characters.
-    std::string name = base + ".fnt";
+    // Written under a name that starts as the input's, holding the page its line says when the
+    // font names its characters; or the same font as another input's, checked through that.
+    ASSERT_TRUE(outputOf.count(entry.path().string())) << file << " has no output";
+    const std::string name = outputOf.at(entry.path().string());
+    ASSERT_TRUE(written.count(name)) << name;
+    if (output.find("written " + out.Path() + "/" + name + " from " + entry.path().string() +
+                    ": ") == std::string::npos) {
+      EXPECT_NE(output.find("duplicate " + entry.path().string() + ": the same font as "),
+                std::string::npos)
+          << file;
+      continue;
+    }
+    EXPECT_EQ(name.rfind(base.substr(0, base.find('.')), 0), 0u) << file << " is named " << name;
     std::optional<text::CodePage> page;
     if (psf->hasTable) {
-      for (const auto& [candidate, line] : written) {
-        const std::string pageName = CodePageOf(line);
-        if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
-          name = candidate;
-          page = text::CodePageByName(pageName);
-        }
-      }
-      ASSERT_TRUE(page) << file << " has no output named after its code page";
+      page = text::CodePageByName(CodePageOf(written.at(name)));
+      ASSERT_TRUE(page) << file << ": " << written.at(name);
     }
-    ASSERT_TRUE(written.count(name)) << name;
     const Bytes got = ReadFile(out.Path() + "/" + name);
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
@@ -245,14 +323,19 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     }
     ++checkedPsf;
   }
-  EXPECT_EQ(written.size(), expected);
+  // Every font is written, or is the same as one written.
+  const std::size_t duplicates = Count(output, "\nduplicate ");
+  EXPECT_EQ(written.size() + duplicates, expected);
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
-            expected);
-  EXPECT_GT(checkedPsf, 400u);
+            written.size());
+  EXPECT_GT(checkedPsf, 350u);  // the rest are the same font as one checked
   // A KOI8-R font keeps its Cyrillic at the koi8-r codes (checked glyph by glyph above).
   EXPECT_TRUE(written.count("CyrKoi-VGA16-koi8-r.fnt")) << output;
-  EXPECT_NE(output.find("summary: " + std::to_string(expected) + " written"), std::string::npos)
+  EXPECT_NE(output.find("summary: " + std::to_string(written.size()) + " written, " +
+                        std::to_string(duplicates) + " duplicates"),
+            std::string::npos)
       << output.substr(output.rfind('\n', output.size() - 2));
+  ExpectASecondRunUnchanged(command, out.Path(), written.size());
 }
 
 TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
@@ -287,12 +370,17 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     }
   }
   std::string pcfOutput, bdfOutput;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1", pcfOutput);
+  const std::string command =
+      std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1";
+  // The index files (fonts.dir, fonts.alias, encodings.dir) are no fonts, and fail nothing.
+  EXPECT_EQ(RunCommand(command, pcfOutput), 0);
+  EXPECT_NE(pcfOutput.find(" 3 not fonts, "), std::string::npos);
   RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", bdfOutput);
   ExpectNoNameLost(pcfOutput);
   const auto pcfWritten = Written(pcfOutput, fromPcf);
   const auto bdfWritten = Written(bdfOutput, fromBdf);
-  EXPECT_EQ(pcfWritten.size(), expected);
+  ExpectReadableNames(pcfWritten);
+  EXPECT_EQ(pcfWritten.size() + Count(pcfOutput, "\nduplicate "), expected);
   EXPECT_GT(expected, 250u);
   EXPECT_GT(pcfs, 400u);
   for (const auto& [name, line] : pcfWritten) {
@@ -304,6 +392,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
+  ExpectASecondRunUnchanged(command, fromPcf, pcfWritten.size());
 }
 
 // Every Windows raster font of fonts-wine that fits (8 wide at most, 16 high) is written, and
@@ -424,8 +513,16 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
                        output),
             0)
       << output;
-  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + hex + " " +
-                           bdf + " -o " + out + " 2>&1",
+  // Two runs: in one, the second input's same fonts would be told duplicates, not written.
+  const std::string fromBdf = out + "/bdf";
+  std::string bdfOutput;
+  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + bdf + " -o " +
+                           fromBdf + " 2>&1",
+                       bdfOutput),
+            0)
+      << bdfOutput;
+  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + hex + " -o " +
+                           out + " 2>&1",
                        output),
             0)
       << output;
@@ -440,7 +537,7 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
         << written.at(name);
     const Bytes got = ReadFile(out + "/" + name);
     EXPECT_EQ(got.size(), 5u + 256 * 16) << name;
-    EXPECT_TRUE(got == ReadFile(out + "/half-" + page + ".fnt")) << name;
+    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-" + page + ".fnt")) << name;
   }
 }
 

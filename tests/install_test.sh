@@ -224,7 +224,8 @@ sed "s|^Exec=/usr/bin/|Exec=$root/usr/bin/|" "$entry" >"$work/fontpeek.desktop"
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/fontpeek-import" \
   "$source/fonts/cp866-8x8.fnt" >"$work/import.txt" 2>&1) || fail "import: $(cat "$work/import.txt")"
 collection=$home/.local/share/fontpeek/fonts
-grep -qx "written $collection/cp866-8x8.fnt: .*" "$work/import.txt" && [ -f "$collection/cp866-8x8.fnt" ] ||
+grep -qx "written $collection/cp866-8x8.fnt from $source/fonts/cp866-8x8.fnt: .*" "$work/import.txt" &&
+  [ -f "$collection/cp866-8x8.fnt" ] ||
   fail "fontpeek-import without -o did not write into $collection: $(cat "$work/import.txt")"
 # launch TITLE [FOLDER]: the entry launched from the home folder, its window titled TITLE in wid
 launch() {
