@@ -14,10 +14,31 @@ FramePacer::Clock::time_point FramePacer::NextTick(Clock::time_point t) const {
   return origin_ + ticks * period_;
 }
 
-void FramePacer::Sleep(int ms, bool inputWaiting) {
+void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point due) {
   const auto until = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
   const auto latest = NextTick(until) + kRefreshSlack;
   std::unique_lock<std::mutex> lock(mutex_);
+  const bool sawInput = inputs_ != inputsAtLastSleep_ || inputWaiting;
+  inputsAtLastSleep_ = inputs_;
+  if (idle && !sawInput) {
+    // Blocked: the one wake-up is the input or the due change that makes the next frame differ.
+    waitingIdle_ = true;
+    input_ = false;
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= until && (input_ || now >= due)) break;
+      if (now < until) {
+        wake_.wait_until(lock, until);
+      } else if (due == Clock::time_point::max()) {
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, due);
+      }
+    }
+    waitingIdle_ = false;
+    input_ = false;
+    return;
+  }
   // One wait for the whole sleep where nothing happens: a wake-up costs more than a frame.
   awaiting_ = true;
   for (;;) {
@@ -37,7 +58,8 @@ void FramePacer::Input() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     input_ = true;
-    notify = awaiting_;
+    ++inputs_;
+    notify = awaiting_ || waitingIdle_;
   }
   if (notify) wake_.notify_one();
 }

@@ -27,7 +27,12 @@ class FramePacer {
   // Never returns before ms; returns then if input came since the last sleep ended, or if
   // inputWaiting, else at the next Tick or Input, or, when the display has nothing to refresh,
   // just after the time of the tick.
-  void Sleep(int ms, bool inputWaiting = false);
+  //
+  // After an idle frame (one that changed nothing on the screen), unless input came since the
+  // sleep before it began or inputWaiting, it waits instead, past any tick, for Input or until
+  // due (Clock::time_point::max(): none): no frame would change anything before either.
+  void Sleep(int ms, bool inputWaiting = false, bool idle = false,
+             Clock::time_point due = Clock::time_point::max());
 
   // The display's side: input arrived (a key, a button, the pointer, the window changed).
   void Input();
@@ -41,7 +46,10 @@ class FramePacer {
   std::condition_variable wake_;
   Clock::time_point lastTick_{};
   bool input_ = false;
-  bool awaiting_ = false;  // a sleeper waits for a tick or input
+  unsigned long inputs_ = 0;             // counts Input
+  unsigned long inputsAtLastSleep_ = 0;  // inputs_ when the last sleep began
+  bool awaiting_ = false;                // a sleeper waits for a tick or input
+  bool waitingIdle_ = false;             // a sleeper waits for input or its due time
 };
 
 }  // namespace platform

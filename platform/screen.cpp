@@ -61,6 +61,13 @@ bool Screen::WatchChanges(bool arm) {
   return false;
 }
 
+bool Screen::EndFrame() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const bool changed = frameChanged_ || dirty_;
+  frameChanged_ = false;
+  return changed;
+}
+
 bool Screen::MarkAllLocked() {
   changed_.fill(true);
   anyChanged_ = true;
@@ -68,7 +75,11 @@ bool Screen::MarkAllLocked() {
 }
 
 bool Screen::CompareLocked(int first, int last) {
-  if (dirty_) return false;
+  if (dirty_) {
+    // Not compared: the row may have changed again since it came to differ.
+    frameChanged_ = first <= last || frameChanged_;
+    return false;
+  }
   for (int y = first; y <= last; ++y) {
     if (std::memcmp(std::as_const(*this).Row(y), taken_.data() + std::ptrdiff_t{y} * kScreenWidth,
                     kScreenWidth) != 0) {
@@ -80,6 +91,7 @@ bool Screen::CompareLocked(int first, int last) {
 
 bool Screen::BecameDirtyLocked() {
   dirty_ = true;
+  frameChanged_ = true;
   const bool wake = armed_;
   armed_ = false;
   return wake;

@@ -48,6 +48,11 @@ class Screen final : private detail::ScreenPixels, public Target {
   // change). When none does and arm is true, the next change calls the wake handler once.
   bool WatchChanges(bool arm);
 
+  // For the frame loops' sleep: whether a row may have changed since the last call, that is a
+  // write made a row differ from what was last taken, or some row still differs (not yet
+  // taken). A frame that changed nothing and saw no input need not be followed by another.
+  bool EndFrame();
+
   // Calls show(y, row) for each changed row, top to bottom, and clears the marks; does nothing
   // while a lock is held. Returns how many rows were handed over.
   template <typename Show>
@@ -125,6 +130,7 @@ class Screen final : private detail::ScreenPixels, public Target {
   std::array<bool, kScreenHeight> changed_{};
   bool anyChanged_ = false;
   bool dirty_ = false;  // some row differs from taken_
+  bool frameChanged_ = false;  // since EndFrame
   bool armed_ = false;
   std::vector<std::uint8_t> taken_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);
   std::function<void()> wake_;

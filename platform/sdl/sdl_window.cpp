@@ -50,9 +50,16 @@ class SdlServices final : public GraphicsServices {
     return MouseState{pointerX_, pointerY_, 0, buttons, 0};
   }
 
-  void Wait(int ms) override {
+  void Wait(int ms, bool changed, double dueAt) override {
+    using Clock = FramePacer::Clock;
+    auto due = Clock::time_point::max();
+    if (dueAt < kNoChangeDue) {
+      // On the clock of Seconds, rounded up so that the frame starts at or after dueAt.
+      due = Clock::time_point(
+          std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(dueAt)));
+    }
     // A key still queued is input the next frame should see at once.
-    pacer_.Sleep(ms, Keys().Size() > 0);
+    pacer_.Sleep(ms, Keys().Size() > 0, !changed, due);
   }
 
   double Seconds() override {
