@@ -14,6 +14,15 @@ FramePacer::Clock::time_point FramePacer::NextTick(Clock::time_point t) const {
   return origin_ + ticks * period_;
 }
 
+FramePacer::Clock::time_point FramePacer::RefreshTick(Clock::time_point now,
+                                                      Clock::time_point notBefore) const {
+  if (now > origin_) {
+    const auto passed = origin_ + ((now - origin_) / period_) * period_;
+    if (passed >= notBefore && now - passed <= kRefreshSlack) return passed;
+  }
+  return NextTick(std::max(now, notBefore));
+}
+
 void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point due) {
   const auto until = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
   const auto latest = NextTick(until) + kRefreshSlack;
@@ -22,17 +31,19 @@ void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point d
   inputsAtLastSleep_ = inputs_;
   if (idle && !sawInput) {
     // Blocked: the one wake-up is the input or the due change that makes the next frame differ.
+    // The change is drawn on a tick, so that the display shows it at once (RefreshTick).
+    const auto end = due == Clock::time_point::max() ? due : NextTick(due);
     waitingIdle_ = true;
     input_ = false;
     for (;;) {
       const auto now = Clock::now();
-      if (now >= until && (input_ || now >= due)) break;
-      if (now < until) {
+      if (now >= until && (input_ || now >= end)) break;
+      if (input_) {
         wake_.wait_until(lock, until);
-      } else if (due == Clock::time_point::max()) {
+      } else if (end == Clock::time_point::max()) {
         wake_.wait(lock);
       } else {
-        wake_.wait_until(lock, due);
+        wake_.wait_until(lock, std::max(until, end));
       }
     }
     waitingIdle_ = false;
@@ -41,6 +52,7 @@ void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point d
   }
   // One wait for the whole sleep where nothing happens: a wake-up costs more than a frame.
   awaiting_ = true;
+  awaitingFrom_ = until;
   for (;;) {
     const auto now = Clock::now();
     const bool input = input_ || inputWaiting;
@@ -69,7 +81,8 @@ void FramePacer::Tick() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     lastTick_ = Clock::now();
-    notify = awaiting_;
+    // A tick before the sleep's time is waited past anyway.
+    notify = awaiting_ && lastTick_ >= awaitingFrom_;
   }
   if (notify) wake_.notify_one();
 }

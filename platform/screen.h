@@ -129,7 +129,7 @@ class Screen final : private detail::ScreenPixels, public Target {
   int lockedLast_ = -1;
   std::array<bool, kScreenHeight> changed_{};
   bool anyChanged_ = false;
-  bool dirty_ = false;  // some row differs from taken_
+  bool dirty_ = false;         // some row differs from taken_
   bool frameChanged_ = false;  // since EndFrame
   bool armed_ = false;
   std::vector<std::uint8_t> taken_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);

@@ -58,16 +58,16 @@ void RandomPlace(std::mt19937& random, int& x, int& y) {
     int x0, y0, x1, y1;
   };
   static const Area kAreas[] = {
-      {5, 2, 60, 17},       // the first menu entry
-      {85, 2, 145, 17},     // the second
-      {35, 92, 300, 385},   // the file list's rows
-      {312, 92, 327, 107},  // its up arrow
-      {312, 372, 327, 387}, // its down arrow
-      {312, 110, 327, 368}, // its thumb and track
-      {35, 412, 420, 427},  // the text field
-      {522, 412, 597, 424}, // the action button
-      {522, 432, 597, 444}, // cancel
-      {0, 0, 639, 479},     // anywhere
+      {5, 2, 60, 17},        // the first menu entry
+      {85, 2, 145, 17},      // the second
+      {35, 92, 300, 385},    // the file list's rows
+      {312, 92, 327, 107},   // its up arrow
+      {312, 372, 327, 387},  // its down arrow
+      {312, 110, 327, 368},  // its thumb and track
+      {35, 412, 420, 427},   // the text field
+      {522, 412, 597, 424},  // the action button
+      {522, 432, 597, 444},  // cancel
+      {0, 0, 639, 479},      // anywhere
   };
   const Area& a = kAreas[std::uniform_int_distribution<int>(0, std::size(kAreas) - 1)(random)];
   x = std::uniform_int_distribution<int>(a.x0, a.x1)(random);
@@ -79,10 +79,23 @@ std::vector<Event> RandomSession(unsigned seed, double seconds) {
   auto chance = [&](int percent) {
     return std::uniform_int_distribution<int>(0, 99)(random) < percent;
   };
-  const std::vector<platform::KeyCode> keys = {
-      "f",  "o", "n", "t", "1", "2", "0", ".", "x",
-      platform::kBackspaceKey, platform::kDeleteKey, platform::kLeftKey, platform::kRightKey,
-      platform::kHomeKey, platform::kEndKey, platform::kEnterKey, platform::kUpKey};
+  const std::vector<platform::KeyCode> keys = {"f",
+                                               "o",
+                                               "n",
+                                               "t",
+                                               "1",
+                                               "2",
+                                               "0",
+                                               ".",
+                                               "x",
+                                               platform::kBackspaceKey,
+                                               platform::kDeleteKey,
+                                               platform::kLeftKey,
+                                               platform::kRightKey,
+                                               platform::kHomeKey,
+                                               platform::kEndKey,
+                                               platform::kEnterKey,
+                                               platform::kUpKey};
   std::vector<Event> events;
   // Halfway between two frames, so that no reading of the clock ever equals one.
   double at = kStart + 0.0105;
@@ -105,7 +118,8 @@ std::vector<Event> RandomSession(unsigned seed, double seconds) {
       e.kind = Event::kKeys;
       const int count = chance(20) ? std::uniform_int_distribution<int>(2, 8)(random) : 1;
       for (int k = 0; k < count; ++k) {
-        e.keys.push_back(keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)]);
+        e.keys.push_back(
+            keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)]);
       }
     } else if (pick < 92) {
       // An arrow held: pressed on it now, released later.
@@ -147,7 +161,6 @@ struct RunResult {
   long skipped = 0;
   long compared = 0;
   long differing = 0;
-  long dialogFrames = 0;
   double firstDifference = 0;
 };
 
@@ -167,7 +180,6 @@ RunResult RunSession(const std::vector<Event>& events, bool skip,
   int x = 300, y = 300;
   services.OnSleep([&](HeadlessServices& s) {
     const double now = s.Seconds();
-    if (s.GetScreen().At(20, 60) == platform::kLightGrey) ++result.dialogFrames;
     if (compareWith == nullptr) {
       result.screens[now] = ScreenHash(s.GetScreen());
     } else if (const auto it = compareWith->find(now); it != compareWith->end()) {
@@ -231,7 +243,6 @@ TEST(IdleFrames, SkippingThemChangesNoScreenAtAnyInputOrDueChange) {
     const std::vector<Event> events = RandomSession(seed, 20.0);
     const RunResult skipping = RunSession(events, true, nullptr);
     const RunResult every = RunSession(events, false, &skipping.screens);
-    std::printf("seed %u: frames %ld skipped %ld compared %ld dialog %ld\n", seed, every.frames, skipping.skipped, every.compared, every.dialogFrames);
     EXPECT_EQ(every.differing, 0) << "seed " << seed << ": first at " << std::fixed
                                   << every.firstDifference - kStart << " s";
     // Every moment the skipping run ran a frame was met by the other run too.

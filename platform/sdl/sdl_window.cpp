@@ -282,7 +282,7 @@ void SdlServices::DisplayLoop() {
     int timeout = -1;
     auto due = Clock::time_point::max();
     if ((output_ && output_->RepaintPending()) || screen.WatchChanges(true)) {
-      due = pacer_.NextTick(std::max(Clock::now(), notBefore));
+      due = pacer_.RefreshTick(Clock::now(), notBefore);
       // Rounded up: a wait cut short of the refresh time would only wake the loop twice.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
       timeout = static_cast<int>(std::max<long long>(0, wait.count()));
