@@ -29,7 +29,10 @@ void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point d
   std::unique_lock<std::mutex> lock(mutex_);
   const bool sawInput = inputs_ != inputsAtLastSleep_ || inputWaiting;
   inputsAtLastSleep_ = inputs_;
-  if (idle && !sawInput) {
+  // A frame run for its due change alone changed only what time changed.
+  const bool afterDue = afterDue_;
+  afterDue_ = false;
+  if ((idle || afterDue) && !sawInput) {
     // Blocked: the one wake-up is the input or the due change that makes the next frame differ.
     // The change is drawn on a tick, so that the display shows it at once (RefreshTick).
     const auto end = due == Clock::time_point::max() ? due : NextTick(due);
@@ -47,6 +50,7 @@ void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point d
       }
     }
     waitingIdle_ = false;
+    afterDue_ = !input_;
     input_ = false;
     return;
   }

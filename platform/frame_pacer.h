@@ -35,7 +35,8 @@ class FramePacer {
   // After an idle frame (one that changed nothing on the screen), unless input came since the
   // sleep before it began or inputWaiting, it waits instead, past any tick, for Input or until
   // due (Clock::time_point::max(): none), or rather the tick at or after due: no frame would
-  // change anything before either.
+  // change anything before either. The frame after a due change (run with no input since) is
+  // taken as idle too, whatever it changed: only what time changes changed.
   void Sleep(int ms, bool inputWaiting = false, bool idle = false,
              Clock::time_point due = Clock::time_point::max());
 
@@ -56,6 +57,7 @@ class FramePacer {
   bool awaiting_ = false;                // a sleeper waits for a tick or input
   Clock::time_point awaitingFrom_{};     // ... from then on
   bool waitingIdle_ = false;             // a sleeper waits for input or its due time
+  bool afterDue_ = false;                // the last sleep ended at its due time, not on input
 };
 
 }  // namespace platform

@@ -20,12 +20,16 @@ void HeadlessServices::Wait(int ms, bool changed, double dueAt) {
     // As the window's display would, so that the next frame is compared with this one.
     GetScreen().TakeChangedRows([](int, const std::uint8_t*) {});
     const double until = std::min(dueAt, nextInput_);
-    if (!changed && !input_ && Keys().Size() == 0 && step > 0.0 && until < kNoChangeDue) {
+    // As in the window: a frame run for its due change alone changed only what time changed.
+    const bool idle = (!changed || afterDue_) && !input_ && Keys().Size() == 0;
+    afterDue_ = false;
+    if (idle && step > 0.0 && until < kNoChangeDue) {
       // The same additions as frames would make, so that the clock reads alike either way.
       while (clock_ < until) {
         clock_ += step;
         ++skipped_;
       }
+      afterDue_ = clock_ >= dueAt && clock_ < nextInput_;
     }
   }
   input_ = false;

@@ -39,7 +39,8 @@ class HeadlessServices final : public GraphicsServices {
   // saw no input (nothing set or pressed since the sleep before it), the clock moves on, a
   // sleep's time at a time as if frames ran, until the next input the test announced
   // (NextInputAt) or the frame's due change (GraphicsServices::ChangeDueAt); only then is the
-  // hook run and the next frame started. With neither ahead nothing is skipped. Off by default:
+  // hook run and the next frame started. A frame run for its due change alone is followed by
+  // the same skip, whatever it changed. With neither ahead nothing is skipped. Off by default:
   // the hook then sees every frame.
   void SkipIdleFrames(bool skip) { skipIdle_ = skip; }
   // The clock reading at which the test gives its next input, for SkipIdleFrames; kept until
@@ -66,6 +67,7 @@ class HeadlessServices final : public GraphicsServices {
   bool skipIdle_ = false;
   bool input_ = false;  // since the last sleep
   double nextInput_ = kNoChangeDue;
+  bool afterDue_ = false;  // the next frame runs for its due change alone
   long skipped_ = 0;
   long mousePolls_ = 0;
   bool shown_ = false;
