@@ -253,4 +253,50 @@ TEST(IdleFrames, SkippingThemChangesNoScreenAtAnyInputOrDueChange) {
   }
 }
 
+// A held arrow that scrolls changes rows in every frame, so frames keep running, one entry each;
+// once the list has reached its end the hold changes nothing and only the caret's flips run.
+TEST(IdleFrames, AHeldArrowRunsFramesWhileItScrollsAndNoneOnceTheListEnds) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "fonts");
+  for (int n = 0; n < kFonts; ++n) WriteFont(dir, n, 0);
+  controls::TextFieldState() = {};
+  HeadlessServices services;
+  services.SkipIdleFrames(true);
+  constexpr double kHold = 3.0;
+  int phase = 0;
+  double pressedAt = 0;
+  long framesAtPress = 0, framesHeld = 0;
+  services.OnSleep([&](HeadlessServices& s) {
+    const double now = s.Seconds();
+    if (phase == 0) {
+      s.Tap(10, 10, 1);  // the first menu entry: the dialog
+      s.NextInputAt(now + 0.5);
+      phase = 1;
+    } else if (phase == 1 && s.GetScreen().At(20, 60) == platform::kLightGrey &&
+               now >= kStart + 0.5) {
+      s.SetMouse(320, 380, 1);  // the file list's down arrow, held
+      pressedAt = now;
+      framesAtPress = s.SleepCount();
+      s.NextInputAt(now + kHold);
+      phase = 2;
+    } else if (phase == 2 && now >= pressedAt + kHold) {
+      framesHeld = s.SleepCount() - framesAtPress;
+      s.SetNoPointer();
+      s.PressKey(platform::kEscapeKey);
+      s.PressKey(platform::kEscapeKey);
+      phase = 3;
+    }
+  });
+  WorkingDirectory cwd(dir.Path());
+  platform::ServicesScope scope(services);
+  EXPECT_EQ(app::FontpeekMain(), 0);
+  ASSERT_EQ(phase, 3);
+  // 18 of the 40 names fit: 22 steps to the end, one a frame; then a frame per flip of the caret
+  // (15 in 3 s) and the few after the press and the end.
+  const int steps = kFonts - 18;
+  EXPECT_GE(framesHeld, steps) << framesHeld;
+  EXPECT_LE(framesHeld, steps + 15 + 5) << framesHeld;
+  EXPECT_GT(services.SkippedFrames(), 2500);
+}
+
 }  // namespace
