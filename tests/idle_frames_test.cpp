@@ -196,7 +196,7 @@ RunResult RunSession(const std::vector<Event>& events, bool skip,
           s.SetMouse(x, y, heldButtons);
           break;
         case Event::kPress:
-          if (e.x != 0) x = e.x, y = e.y;
+          if (e.x != 0) x = e.x, y = e.y;  // an arrow held: pressed on its place
           heldButtons = 1;
           s.SetMouse(x, y, heldButtons);
           break;
