@@ -44,7 +44,8 @@ class GraphicsServices {
   // Ends the frame (both frame loops sleep once a frame), then pauses the calling thread for at
   // least ms milliseconds. After a frame that changed no screen row and saw no input, while no
   // timed change is due (see ChangeDueAt), the pause lasts until input comes or the change is
-  // due: a frame run then would draw what is already there.
+  // due: a frame run then would draw what is already there. So does the pause after a frame run
+  // for its due change alone, which changed only what time changes.
   void Sleep(int ms);
 
   // Monotonic seconds from an arbitrary start, sub-millisecond resolution.
@@ -60,7 +61,8 @@ class GraphicsServices {
   virtual bool ShowWindow() = 0;
   // The pause of Sleep, once the frame has ended: changed, whether it may have changed a screen
   // row; dueAt, when its next timed change is due (kNoChangeDue: none). A frame that changed
-  // nothing is followed by another only once input came or dueAt has come.
+  // nothing (or that ran for its due change alone) is followed by another only once input came
+  // or dueAt has come.
   virtual void Wait(int ms, bool changed, double dueAt) = 0;
 
   KeyQueue& Keys() { return keys_; }
