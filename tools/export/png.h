@@ -1,0 +1,15 @@
+#pragma once
+
+// PNG files written with libpng, for the export's charts and the program's icon.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontexport {
+
+// An 8-bit RGB PNG of width × height pixels from rgb (3 bytes a pixel, rows top down, no
+// padding); empty when the sizes do not agree with rgb or libpng refuses them.
+std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
+
+}  // namespace fontexport
