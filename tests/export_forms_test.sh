@@ -101,36 +101,12 @@ for f in "$fonts"/*.fnt; do
 done
 
 # ---- PNG: each glyph cell of the chart, as ImageMagick decodes it, is the font's bits in white
-# on black; everything else of the grid is black; scale 3 is scale 1 with each pixel 3x3.
-cat >"$work/chart.py" <<'EOF'
-import sys
-png_rgb, width, height, font, scale = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
-rgb, data = open(png_rgb, 'rb').read(), open(font, 'rb').read()
-h = data[2]
-cell_h = max(h, 16) + 4
-def pixel(x, y):
-    at = (y * width + x) * 3
-    return rgb[at:at + 3]
-bad = []
-for code in range(256):
-    gx = 8 + 24 + code % 16 * 12 + 2
-    gy = 8 + 24 + 20 + code // 16 * cell_h + 2 + (cell_h - 4 - h) // 2
-    for y in range(-2, h + 2):
-        for x in range(-2, 10):
-            lit = 0 <= x < 8 and 0 <= y < h and data[5 + code * h + y] >> x & 1
-            want = b'\xff\xff\xff' if lit else b'\x00\x00\x00'
-            for dy in range(scale):
-                for dx in range(scale):
-                    if pixel((gx + x) * scale + dx, (gy + y) * scale + dy) != want:
-                        bad.append(f'code {code} pixel {x},{y}')
-print('\n'.join(bad[:5]))
-sys.exit(1 if bad else 0)
-EOF
+# on black with black round it; scale 3 is scale 1 with each pixel 3x3.
 check_chart() {  # check_chart PNG FONT SCALE
   local size
   size=$(identify -format '%w %h' "$1") || fail "ImageMagick cannot read $1"
   convert "$1" -depth 8 rgb:"$work/chart.rgb" || fail "ImageMagick cannot decode $1"
-  python3 "$work/chart.py" "$work/chart.rgb" $size "$2" "$3" >"$work/diff" ||
+  python3 "$(dirname "$0")/export_chart_check.py" "$work/chart.rgb" $size "$2" "$3" >"$work/diff" ||
     fail "$(basename "$1") at scale $3: $(cat "$work/diff")"
 }
 for f in "$fonts"/*.fnt; do

@@ -194,7 +194,7 @@ class ScratchFolder {
 
 // The sheet of folder at pagePath: the charts first, into a new folder that replaces the old
 // one whole, then the page, which names only charts that are there.
-int Sheet(Run& run, const std::string& folder, const std::string& pagePath) {
+int Sheet(Run& run, const std::string& folder, const std::string pagePath) {
   const std::size_t slash = pagePath.find_last_of('/');
   run.dir = slash == std::string::npos ? "." : pagePath.substr(0, std::max<std::size_t>(slash, 1));
   const std::string pageName = pagePath.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -257,7 +257,9 @@ int Sheet(Run& run, const std::string& folder, const std::string& pagePath) {
       const fontexport::Font& font = *loaded.font;
       fontexport::SheetEntry entry;
       entry.name = path.substr(path.find_last_of('/') + 1);
-      if (font.name != fontexport::StemOf(path)) entry.name = font.name;  // a container's font
+      if (const std::string fileStem = fontexport::StemOf(path); font.name != fileStem) {
+        entry.name += " " + font.name.substr(fileStem.size() + 1);  // a container's "437-8x16"
+      }
       std::string chart = entry.name + ".png";
       for (int n = 2; chartNames.count(chart); ++n) chart = entry.name + "~" + std::to_string(n) + ".png";
       const std::string png = fontexport::PngChartOf(font, run.scale);
