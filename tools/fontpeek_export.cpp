@@ -279,6 +279,9 @@ int Sheet(Run& run, const std::string& folder, const std::string pagePath) {
       entries.push_back(std::move(entry));
     }
   }
+  // A container's fonts come in its own order; the sheet lists every font by name.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.name < b.name; });
   const std::string html = fontexport::SheetHtml(Printable(folder), entries);
 
   // The old charts step aside whole, so that a failure below can put them back.

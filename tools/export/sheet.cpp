@@ -64,10 +64,13 @@ std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& e
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
       Html(title) +
       "</title>\n<style>\n"
-      "body { background: #000; color: #aaa; font-family: monospace; margin: 8px; }\n"
+      // Whole pixel heights everywhere, so that every chart lands on whole pixels.
+      "body { background: #000; color: #aaa; font: 16px/20px monospace; margin: 8px; }\n"
+      "h1 { font-size: 24px; line-height: 32px; margin: 0 0 8px 0; }\n"
+      "input { font: inherit; height: 20px; box-sizing: border-box; padding: 0 4px; }\n"
       "#fonts { list-style: none; padding: 0; margin: 0; }\n"
       "#fonts > li { margin: 0 0 16px 0; }\n"
-      "#fonts h2 { font-size: 1em; color: #fff; margin: 0; }\n"
+      "#fonts h2 { font-size: 16px; color: #fff; margin: 0; }\n"
       "#fonts p { margin: 0 0 4px 0; }\n"
       "#fonts img { display: block; image-rendering: pixelated; }\n"
       "</style>\n</head>\n<body>\n<h1>" +
