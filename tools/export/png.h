@@ -8,8 +8,9 @@
 
 namespace fontexport {
 
-// An 8-bit RGB PNG of width × height pixels from rgb (3 bytes a pixel, rows top down, no
-// padding); empty when the sizes do not agree with rgb or libpng refuses them.
+// A PNG of width × height pixels from rgb (3 bytes a pixel, rows top down, no padding): 8-bit
+// RGB, or a palette of the picture's colours when it has 256 or fewer. Empty when the sizes do
+// not agree with rgb or libpng refuses them.
 std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
 
 }  // namespace fontexport
