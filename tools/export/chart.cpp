@@ -29,35 +29,32 @@ std::string CaptionOf(const Font& font) {
          std::string(platform::NameOfCodePage(font.page));
 }
 
-struct Picture {
-  int width, height, scale;
-  std::vector<std::uint8_t> rgb;
+// Palette indices of the chart, in the order of kChartColours.
+enum Ink : std::uint8_t { kGroundInk, kGlyphInk, kLabelInk };
+const std::vector<std::uint32_t> kChartColours = {kChartGround, kChartInk, kChartLabel};
 
-  // The unscaled pixel (x, y) in colour, scale × scale picture pixels.
-  void Put(int x, int y, std::uint32_t colour) {
+struct Picture {
+  int width, pictureHeight, scale;
+  std::vector<std::uint8_t> pixels;  // palette indices
+
+  // The unscaled pixel (x, y) in ink, scale × scale picture pixels.
+  void Put(int x, int y, Ink ink) {
     for (int dy = 0; dy < scale; ++dy) {
-      for (int dx = 0; dx < scale; ++dx) {
-        const std::size_t at =
-            (static_cast<std::size_t>(y * scale + dy) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x * scale + dx)) *
-            3;
-        rgb[at] = static_cast<std::uint8_t>(colour >> 16);
-        rgb[at + 1] = static_cast<std::uint8_t>(colour >> 8);
-        rgb[at + 2] = static_cast<std::uint8_t>(colour);
-      }
+      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y * scale + dy) * static_cast<std::size_t>(width);
+      std::fill_n(row + x * scale, scale, ink);
     }
   }
-  void Glyph(int x, int y, const std::uint8_t* rows, int rowCount, std::uint32_t colour) {
+  void Glyph(int x, int y, const std::uint8_t* rows, int rowCount, Ink ink) {
     for (int r = 0; r < rowCount; ++r) {
       for (int b = 0; b < 8; ++b) {
-        if (rows[r] & 1 << b) Put(x + b, y + r, colour);
+        if (rows[r] & 1 << b) Put(x + b, y + r, ink);
       }
     }
   }
   void Text(int x, int y, const std::string& text) {
     for (char c : text) {
       Glyph(x, y, kBuiltinGlyphs + static_cast<unsigned char>(c) * kLabelHeight, kLabelHeight,
-            kChartLabel);
+            kLabelInk);
       x += 8;
     }
   }
@@ -92,7 +89,7 @@ std::string PngChartOf(const Font& font, int scale) {
   const ChartLayout layout = ChartLayoutOf(font, scale);
   const int width = layout.width;
   Picture picture{width, layout.pictureHeight, scale, {}};
-  picture.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.pictureHeight) * 3, 0);
+  picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.pictureHeight), kGroundInk);
   picture.Text(kMargin, kMargin, CaptionOf(font));
   const char* hex = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {
@@ -103,9 +100,9 @@ std::string PngChartOf(const Font& font, int scale) {
   }
   for (int code = 0; code < 256; ++code) {
     picture.Glyph(layout.GlyphX(code) / scale, layout.GlyphY(code) / scale, font.Glyph(code),
-                  font.height, kChartInk);
+                  font.height, kGlyphInk);
   }
-  return EncodePng(width, layout.pictureHeight, picture.rgb);
+  return EncodePalettePng(width, layout.pictureHeight, kChartColours, picture.pixels);
 }
 
 }  // namespace fontexport

@@ -16,9 +16,8 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 
 void Flush(png_structp /*png*/) {}
 
-// The picture as libpng is given it: RGB rows, or, for a picture of at most 256 colours (a chart
-// has three, the icon two), palette indices packed at the fewest bits a pixel, which deflates
-// in a fraction of the time.
+// The picture as libpng is given it: RGB rows, or palette indices packed at the fewest bits a
+// pixel, which deflate in a fraction of the time.
 struct Rows {
   int bits = 8;
   bool palette = false;
@@ -27,41 +26,25 @@ struct Rows {
   std::size_t stride = 0;
 };
 
-Rows RowsOf(int width, int height, const std::vector<std::uint8_t>& rgb) {
+Rows PackedRows(int width, int height, const std::vector<std::uint32_t>& colours,
+                const std::vector<std::uint8_t>& indices) {
   Rows rows;
-  std::vector<std::uint32_t> seen;
-  std::vector<std::uint8_t> index(rgb.size() / 3);
-  for (std::size_t i = 0; i < index.size() && seen.size() <= 256; ++i) {
-    const auto colour =
-        static_cast<std::uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-    if (i > 0 && colour == seen[index[i - 1]]) {  // most pixels are their left neighbour's
-      index[i] = index[i - 1];
-      continue;
-    }
-    auto at = std::find(seen.begin(), seen.end(), colour);
-    if (at == seen.end()) at = seen.insert(seen.end(), colour);
-    index[i] = static_cast<std::uint8_t>(at - seen.begin());
-  }
-  if (seen.size() > 256) {
-    rows.bytes = rgb;
-    rows.stride = static_cast<std::size_t>(width) * 3;
-    return rows;
-  }
   rows.palette = true;
-  rows.bits = seen.size() <= 2 ? 1 : seen.size() <= 4 ? 2 : seen.size() <= 16 ? 4 : 8;
-  for (std::uint32_t colour : seen) {
+  rows.bits = colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : colours.size() <= 16 ? 4 : 8;
+  for (std::uint32_t colour : colours) {
     rows.colours.push_back({static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
                             static_cast<png_byte>(colour)});
   }
   const int perByte = 8 / rows.bits;
   rows.stride = (static_cast<std::size_t>(width) + perByte - 1) / perByte;
   rows.bytes.assign(rows.stride * static_cast<std::size_t>(height), 0);
+  const std::uint8_t* index = indices.data();
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
+    std::uint8_t* out = rows.bytes.data() + static_cast<std::size_t>(y) * rows.stride;
+    for (int x = 0; x < width; ++x, ++index) {
+      if (*index == 0) continue;  // most pixels are the ground
       const int shift = 8 - rows.bits * (x % perByte + 1);  // the leftmost pixel in the high bits
-      rows.bytes[static_cast<std::size_t>(y) * rows.stride + x / perByte] |=
-          static_cast<std::uint8_t>(index[i] << shift);
+      out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | *index << shift);
     }
   }
   return rows;
@@ -91,14 +74,8 @@ bool Write(png_structp png, png_infop info, int width, int height, const Rows& r
   return true;
 }
 
-}  // namespace
 
-std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
-  if (width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16 ||
-      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-    return {};
-  }
-  const Rows rows = RowsOf(width, height, rgb);
+std::string Encode(int width, int height, const Rows& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return {};
   png_infop info = png_create_info_struct(png);
@@ -106,6 +83,43 @@ std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rg
   const bool written = info != nullptr && Write(png, info, width, height, rows, &out);
   png_destroy_write_struct(&png, &info);
   return written ? out : std::string();
+}
+
+bool SizesAgree(int width, int height, std::size_t bytes, std::size_t perPixel) {
+  return width > 0 && height > 0 && width <= 1 << 16 && height <= 1 << 16 &&
+         bytes == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * perPixel;
+}
+
+}  // namespace
+
+std::string EncodePalettePng(int width, int height, const std::vector<std::uint32_t>& colours,
+                             const std::vector<std::uint8_t>& indices) {
+  if (!SizesAgree(width, height, indices.size(), 1) || colours.empty() || colours.size() > 256) {
+    return {};
+  }
+  for (std::uint8_t index : indices) {
+    if (index >= colours.size()) return {};
+  }
+  return Encode(width, height, PackedRows(width, height, colours, indices));
+}
+
+std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  if (!SizesAgree(width, height, rgb.size(), 3)) return {};
+  // A picture of few colours (the icon has two) goes as a palette.
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> indices(rgb.size() / 3);
+  for (std::size_t i = 0; i < indices.size() && colours.size() <= 256; ++i) {
+    const auto colour =
+        static_cast<std::uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+    auto at = std::find(colours.begin(), colours.end(), colour);
+    if (at == colours.end()) at = colours.insert(colours.end(), colour);
+    indices[i] = static_cast<std::uint8_t>(at - colours.begin());
+  }
+  if (colours.size() <= 256) return EncodePalettePng(width, height, colours, indices);
+  Rows rows;
+  rows.bytes = rgb;
+  rows.stride = static_cast<std::size_t>(width) * 3;
+  return Encode(width, height, rows);
 }
 
 }  // namespace fontexport

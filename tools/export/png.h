@@ -13,4 +13,10 @@ namespace fontexport {
 // not agree with rgb or libpng refuses them.
 std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
 
+// A PNG of width × height palette indices (a byte a pixel, rows top down) into colours (RGB,
+// at most 256), packed at the fewest bits a pixel. Empty when an index has no colour, the sizes
+// do not agree or libpng refuses them.
+std::string EncodePalettePng(int width, int height, const std::vector<std::uint32_t>& colours,
+                             const std::vector<std::uint8_t>& indices);
+
 }  // namespace fontexport
