@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), 8,
-                                      static_cast<unsigned>(height),
-                                      static_cast<unsigned>(DefaultDepth(display, screen)));
+  const Pixmap pixmap =
+      XCreatePixmap(display, RootWindow(display, screen), 8, static_cast<unsigned>(height),
+                    static_cast<unsigned>(DefaultDepth(display, screen)));
   const GC gc = XCreateGC(display, pixmap, 0, nullptr);
   XSetFont(display, gc, font->fid);
   XSetForeground(display, gc, WhitePixel(display, screen));
@@ -56,16 +56,16 @@ int main(int argc, char** argv) {
     if (cp == 0 || !seen.insert(cp).second) continue;  // a character's first code names it
     XChar2b ch{static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp & 0xFF)};
     XDrawImageString16(display, pixmap, gc, 0, font->ascent, &ch, 1);
-    XImage* image = XGetImage(display, pixmap, 0, 0, 8, static_cast<unsigned>(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, pixmap, 0, 0, 8, static_cast<unsigned>(height), AllPlanes, ZPixmap);
     ++drawn;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < 8; ++x) {
         const bool lit = XGetPixel(image, x, y) != BlackPixel(display, screen);
         const bool want = (file[5 + static_cast<std::size_t>(code * height + y)] >> x & 1) != 0;
         if (lit != want && bad++ < 5) {
-          std::fprintf(stderr, "code %d (U+%04X) pixel %d,%d: server %d, file %d\n", code, cp, x,
-                       y, lit, want);
+          std::fprintf(stderr, "code %d (U+%04X) pixel %d,%d: server %d, file %d\n", code, cp, x, y,
+                       lit, want);
         }
       }
     }

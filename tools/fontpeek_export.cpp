@@ -142,7 +142,8 @@ std::vector<std::uint8_t> BytesOf(const std::string& form, const fontexport::Fon
                                   int scale) {
   if (form == "psf") return fontexport::Psf2Of(font);
   if (form == "raw") return fontexport::RawOf(font);
-  const std::string text = form == "bdf" ? fontexport::BdfOf(font) : fontexport::PngChartOf(font, scale);
+  const std::string text =
+      form == "bdf" ? fontexport::BdfOf(font) : fontexport::PngChartOf(font, scale);
   return {text.begin(), text.end()};
 }
 
@@ -261,7 +262,8 @@ int Sheet(Run& run, const std::string& folder, const std::string pagePath) {
         entry.name += " " + font.name.substr(fileStem.size() + 1);  // a container's "437-8x16"
       }
       std::string chart = entry.name + ".png";
-      for (int n = 2; chartNames.count(chart); ++n) chart = entry.name + "~" + std::to_string(n) + ".png";
+      for (int n = 2; chartNames.count(chart); ++n)
+        chart = entry.name + "~" + std::to_string(n) + ".png";
       const std::string png = fontexport::PngChartOf(font, run.scale);
       const std::string error = fontimport::WriteAtomically({charts.Path(), chart, false}, png);
       if (!error.empty()) {
@@ -332,7 +334,8 @@ int main(int argc, char** argv) {
         run.form = value;
       } else if (arg == "--codepage") {
         const auto page = platform::CodePageByName(value);
-        if (!page) return Usage("unknown code page \"" + value + "\" (fontpeek-import --help lists them)");
+        if (!page)
+          return Usage("unknown code page \"" + value + "\" (fontpeek-import --help lists them)");
         run.page = *page;
       } else if (arg == "--scale") {
         const bool digits = !value.empty() && value.size() <= 2 &&
@@ -362,7 +365,8 @@ int main(int argc, char** argv) {
     }
   }
   if (sheet == !run.form.empty()) return Usage("give one of --to FORM and --sheet");
-  if (scaleGiven && !sheet && run.form != "png") return Usage("--scale goes with --to png or --sheet");
+  if (scaleGiven && !sheet && run.form != "png")
+    return Usage("--scale goes with --to png or --sheet");
   if (inputs.empty()) return Usage("no input");
   if (run.dir.empty()) return Usage(sheet ? "no page (-o PAGE.html)" : "no output folder (-o DIR)");
   if (sheet) {
@@ -371,7 +375,8 @@ int main(int argc, char** argv) {
   }
   struct stat info {};
   if (::stat(run.dir.c_str(), &info) != 0) {
-    std::fprintf(stderr, "fontpeek-export: %s: %s\n", Printable(run.dir).c_str(), std::strerror(errno));
+    std::fprintf(stderr, "fontpeek-export: %s: %s\n", Printable(run.dir).c_str(),
+                 std::strerror(errno));
     return 1;
   }
   if (!S_ISDIR(info.st_mode)) {

@@ -28,10 +28,12 @@ void CheckChart(const fontexport::Font& font, int scale) {
   Require(!png.empty(), "a chart at a scale in range");
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  Require(png_image_begin_read_from_memory(&image, png.data(), png.size()) != 0, "libpng reads the chart");
+  Require(png_image_begin_read_from_memory(&image, png.data(), png.size()) != 0,
+          "libpng reads the chart");
   image.format = PNG_FORMAT_GRAY;
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  Require(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0, "libpng decodes it");
+  Require(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0,
+          "libpng decodes it");
   const auto layout = fontexport::ChartLayoutOf(font, scale);
   Require(static_cast<int>(image.width) == layout.width &&
               static_cast<int>(image.height) == layout.pictureHeight,
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   font.name.assign(reinterpret_cast<const char*>(data + 3), nameLength);
   const std::size_t at = 3 + nameLength;
   font.glyphs.assign(256 * static_cast<std::size_t>(font.height), 0);
-  for (std::size_t i = 0; at + i < size && i < font.glyphs.size(); ++i) font.glyphs[i] = data[at + i];
+  for (std::size_t i = 0; at + i < size && i < font.glyphs.size(); ++i)
+    font.glyphs[i] = data[at + i];
 
   const std::vector<std::uint8_t> psf = fontexport::Psf2Of(font);
   const std::string bdfText = fontexport::BdfOf(font);

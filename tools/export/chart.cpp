@@ -40,7 +40,8 @@ struct Picture {
   // The unscaled pixel (x, y) in ink, scale × scale picture pixels.
   void Put(int x, int y, Ink ink) {
     for (int dy = 0; dy < scale; ++dy) {
-      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y * scale + dy) * static_cast<std::size_t>(width);
+      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y * scale + dy) *
+                                              static_cast<std::size_t>(width);
       std::fill_n(row + x * scale, scale, ink);
     }
   }
@@ -80,7 +81,7 @@ int ChartLayout::GlyphX(int code) const {
 
 int ChartLayout::GlyphY(int code) const {
   return scale * (kMargin + kCaptionBand + kColumnLabels + code / 16 * CellHeight(height) +
-                 kCellPad + (CellHeight(height) - 2 * kCellPad - height) / 2);
+                  kCellPad + (CellHeight(height) - 2 * kCellPad - height) / 2);
 }
 
 std::string PngChartOf(const Font& font, int scale) {
@@ -89,7 +90,8 @@ std::string PngChartOf(const Font& font, int scale) {
   const ChartLayout layout = ChartLayoutOf(font, scale);
   const int width = layout.width;
   Picture picture{width, layout.pictureHeight, scale, {}};
-  picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.pictureHeight), kGroundInk);
+  picture.pixels.assign(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.pictureHeight), kGroundInk);
   picture.Text(kMargin, kMargin, CaptionOf(font));
   const char* hex = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {

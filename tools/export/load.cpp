@@ -103,7 +103,8 @@ std::vector<std::uint8_t> GlyphsAsCarried(const Font& font, const std::string& f
 std::string CheckReadsBack(const Font& font, const std::string& form,
                            const std::vector<std::uint8_t>& bytes) {
   const fontimport::ReadResult read = fontimport::ReadFont(bytes);
-  if (!read.font) return "internal error: the " + form + " written does not read back (" + read.error + ")";
+  if (!read.font)
+    return "internal error: the " + form + " written does not read back (" + read.error + ")";
   const fontimport::Converted back = fontimport::Convert(*read.font, font.page);
   if (back.height != font.height || back.glyphTable != GlyphsAsCarried(font, form)) {
     return "internal error: the " + form + " written reads back as other glyphs";

@@ -11,7 +11,8 @@ namespace fontexport {
 namespace {
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
 }
 
 void Flush(png_structp /*png*/) {}
@@ -42,7 +43,7 @@ Rows PackedRows(int width, int height, const std::vector<std::uint32_t>& colours
   for (int y = 0; y < height; ++y) {
     std::uint8_t* out = rows.bytes.data() + static_cast<std::size_t>(y) * rows.stride;
     for (int x = 0; x < width; ++x, ++index) {
-      if (*index == 0) continue;  // most pixels are the ground
+      if (*index == 0) continue;                            // most pixels are the ground
       const int shift = 8 - rows.bits * (x % perByte + 1);  // the leftmost pixel in the high bits
       out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | *index << shift);
     }
@@ -73,7 +74,6 @@ bool Write(png_structp png, png_infop info, int width, int height, const Rows& r
   png_write_end(png, nullptr);
   return true;
 }
-
 
 std::string Encode(int width, int height, const Rows& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -19,7 +19,8 @@ std::uint8_t HighBitLeft(std::uint8_t row) {
 }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void PutUtf8(std::vector<std::uint8_t>& out, std::uint32_t cp) {
@@ -53,9 +54,9 @@ std::uint32_t CharacterOf(platform::CodePage page, int code) {
 
 std::vector<std::uint8_t> Psf2Of(const Font& font) {
   std::vector<std::uint8_t> out;
-  for (std::uint32_t field : {kPsf2Magic, 0U, kPsf2HeaderSize, kPsf2HasUnicodeTable, 256U,
-                              static_cast<std::uint32_t>(font.height),
-                              static_cast<std::uint32_t>(font.height), 8U}) {
+  for (std::uint32_t field :
+       {kPsf2Magic, 0U, kPsf2HeaderSize, kPsf2HasUnicodeTable, 256U,
+        static_cast<std::uint32_t>(font.height), static_cast<std::uint32_t>(font.height), 8U}) {
     Put32(out, field);
   }
   for (std::uint8_t row : font.glyphs) out.push_back(HighBitLeft(row));
@@ -124,7 +125,8 @@ std::vector<std::uint8_t> RawOf(const Font& font) {
 }
 
 std::string EndingOf(const std::string& form, int height) {
-  if (form == "raw") return height < 10 ? ".f0" + std::to_string(height) : ".f" + std::to_string(height);
+  if (form == "raw")
+    return height < 10 ? ".f0" + std::to_string(height) : ".f" + std::to_string(height);
   return "." + form;
 }
 
