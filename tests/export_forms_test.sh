@@ -74,6 +74,8 @@ xdir=$work/x11
 mkdir "$xdir"
 for f in "$fonts"/*.fnt; do
   name=$(basename "$f" .fnt)
+  # A character the page shows at two codes (850's 0x14 and 0xF4) is encoded once.
+  [ -z "$(grep '^ENCODING ' "$out/$name.bdf" | sort | uniq -d)" ] || fail "$name.bdf encodes a character twice"
   bdftopcf -o "$xdir/$name.pcf" "$out/$name.bdf" 2>"$work/err" || fail "bdftopcf $name.bdf: $(cat "$work/err")"
   [ -s "$work/err" ] && fail "bdftopcf $name.bdf says: $(cat "$work/err")"
   page=$(page_of "$name")

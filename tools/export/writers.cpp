@@ -47,8 +47,7 @@ int DescentOf(int height) { return height == 8 ? 1 : height == 14 ? 3 : 4; }
 }  // namespace
 
 std::uint32_t CharacterOf(platform::CodePage page, int code) {
-  if (code == 127) return platform::kPcSymbol127;
-  if (code > 0 && code < 32) return platform::kPcSymbols[static_cast<std::size_t>(code)];
+  // The page tables hold the PC's symbols at 1-31 and 127 themselves.
   return platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
 }
 
