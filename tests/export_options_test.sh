@@ -60,6 +60,19 @@ mkdir default
 [ "$(char_at default/plain.psf 0x080)" = U+00c7 ] || fail "no page given: 0x80 not 437's U+00C7"
 [ "$(char_at default/plain.psf 0x07f)" = U+2302 ] || fail "127 is not named U+2302"
 
+# Names as collections spell them: the last part that is a page wins, pages with dashes too.
+mkdir named
+name_cases=(
+  "Lat2-Terminus16-852.fnt|852" "CyrKoi-VGA8-koi8-r.fnt|koi8-r" "EGA-437-8x16.fnt|437"
+  "x-ISO-8859-5.fnt|iso8859-5" "cp1251.fnt|1251" "ibm850-8x8.fnt|850" "koi8-u_8x16.fnt|866"
+  "VGA16.fnt|866"
+)
+for c in "${name_cases[@]}"; do
+  cp "$source/fonts/cp437-8x16.fnt" "named/${c%|*}"
+  "$export_tool" --to raw --codepage 866 "named/${c%|*}" -o out >lines || fail "${c%|*}: $(cat lines)"
+  grep -q "^written .*: 8x16, code page ${c#*|}$" lines || fail "${c%|*} is not taken as ${c#*|}: $(cat lines)"
+done
+
 # A PSF that names its characters is mapped to the page: fontpeek-import gives the same font of
 # the exported file as of the original; a container's font keeps its own page.
 mkdir mapped back1 back2
