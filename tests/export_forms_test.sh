@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every form fontpeek-export writes, checked by tools no one here wrote: kbd's psfgettable reads
 # each PSF2's Unicode table, which must name every glyph's character as Python's own codecs give
-# it; bdftopcf compiles each BDF, an X server lists it and draws every glyph exactly as the font
-# file holds it; ImageMagick decodes each PNG chart, whose every glyph cell must be the font's
-# bits. And fontpeek-import of each PSF2, BDF, PCF and raw table gives back the font file byte
+# it, and kbd's psfxtable writes the same font back byte for byte; bdftopcf compiles each BDF,
+# an X server lists it and draws every glyph exactly as the font file holds it; ImageMagick
+# decodes each PNG chart, whose every glyph cell must be the font's bits. And fontpeek-import of each PSF2, BDF, PCF and raw table gives back the font file byte
 # for byte, for every bundled font and a sample of Debian's console fonts (imported first).
 #   export_forms_test.sh FONTPEEK_EXPORT FONTPEEK_IMPORT EXPORT_X11_GLYPHS SOURCE_DIR
 set -u
@@ -67,6 +67,10 @@ for f in "$fonts"/*.fnt; do
   psfgettable "$out/$name.psf" >"$work/table" 2>&1 || fail "psfgettable $name.psf: $(cat "$work/table")"
   python3 "$work/table.py" "$page" "$work/table" >"$work/diff" ||
     fail "$name.psf's table in code page $page: $(cat "$work/diff")"
+  # kbd's own writer, given the font and its table, writes the very same bytes: the layout is
+  # the one kbd's tools (setfont among them) read and write.
+  psfxtable -i "$out/$name.psf" -o "$work/kbd.psf" 2>"$work/err" || fail "psfxtable $name.psf: $(cat "$work/err")"
+  cmp -s "$work/kbd.psf" "$out/$name.psf" || fail "psfxtable writes $name.psf otherwise"
 done
 
 # ---- BDF through bdftopcf, then the round trip of every form through fontpeek-import.
