@@ -3,8 +3,9 @@
 # each PSF2's Unicode table, which must name every glyph's character as Python's own codecs give
 # it, and kbd's psfxtable writes the same font back byte for byte; bdftopcf compiles each BDF,
 # an X server lists it and draws every glyph exactly as the font file holds it; ImageMagick
-# decodes each PNG chart, whose every glyph cell must be the font's bits. And fontpeek-import of each PSF2, BDF, PCF and raw table gives back the font file byte
-# for byte, for every bundled font and a sample of Debian's console fonts (imported first).
+# decodes each PNG chart, whose every glyph cell must be the font's bits. And fontpeek-import of
+# each PSF2, BDF, PCF and raw table gives back the font file byte for byte, for every bundled
+# font and a sample of Debian's console fonts (imported first).
 #   export_forms_test.sh FONTPEEK_EXPORT FONTPEEK_IMPORT EXPORT_X11_GLYPHS SOURCE_DIR
 set -u
 export_tool=$(realpath "$1") import_tool=$(realpath "$2") x11_glyphs=$(realpath "$3")
