@@ -521,7 +521,8 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
   EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
 
   EXPECT_EQ(Run("--codepage 9999 " + dir_ / "EGA.F16" + " -o " + out), 2);
-  EXPECT_EQ(Run(dir_ / "EGA.F16"), 2);
+  // No -o and no home to find the user's collection in.
+  EXPECT_EQ(Run(dir_ / "EGA.F16", nullptr, "env -u XDG_DATA_HOME -u HOME "), 2);
 }
 
 }  // namespace

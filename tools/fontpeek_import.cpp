@@ -1,7 +1,7 @@
 // fontpeek-import: turns PC screen fonts of other forms into font files for fonts/.
 //
 //   fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
-//                   INPUT... -o DIR
+//                   INPUT... [-o DIR]
 //
 // Prints one line per font: written, or refused with the reason; then one summary line. Exit
 // status 0 when all were written, 1 when any was refused, 2 for a usage error. An existing file
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_fonts.h"
 #include "tools/import/font_import.h"
 #include "tools/import/inputs.h"
 #include "tools/import/naming.h"
@@ -30,7 +31,7 @@ using fontimport::Printable;
 
 constexpr const char* kUsage =
     "usage: fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME]\n"
-    "                       [--force] INPUT... -o DIR\n";
+    "                       [--force] INPUT... [-o DIR]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "fontpeek-import: %s\n%s", Printable(why).c_str(), kUsage);
@@ -69,6 +70,9 @@ void Help() {
       "  (also as cp437, ibm850, iso-8859-5 and the like).\n"
       "--fill FONT: takes characters the input lacks from FONT (same cell height); repeatable.\n"
       "--name NAME: the output's name, for an input that gives one output.\n"
+      "-o DIR: the folder written into; without it, your own collection, which fontpeek\n"
+      "  lists where the working directory has no fonts/: $XDG_DATA_HOME/fontpeek/fonts\n"
+      "  (by default ~/.local/share/fontpeek/fonts), made when missing.\n"
       "--force: replaces existing files in DIR.\n"
       "--version: prints the version.\n"
       "\n"
@@ -286,7 +290,16 @@ int main(int argc, char** argv) {
     run.pages = *pages;
   }
   if (inputs.empty()) return Usage("no input");
-  if (run.dir.empty()) return Usage("no output folder (-o DIR)");
+  if (run.dir.empty()) {
+    // The user's collection, which the program lists; made on first use.
+    run.dir = platform::UserFontDirectory();
+    if (run.dir.empty())
+      return Usage("no -o DIR, and neither XDG_DATA_HOME nor HOME is a full path");
+    if (const std::string error = platform::MakeFolders(run.dir); !error.empty()) {
+      std::fprintf(stderr, "fontpeek-import: %s\n", Printable(error).c_str());
+      return 1;
+    }
+  }
   struct stat info {};
   if (::stat(run.dir.c_str(), &info) != 0) {
     std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(run.dir).c_str(),
