@@ -98,6 +98,8 @@ TEST(Threads, PacedSleepWaitsForTheTickAfterItsTimeOrForInput) {
   // A long period: only the display's Tick or Input can end these sleeps.
   platform::FramePacer pacer(std::chrono::hours(1));
   std::atomic<bool> ticked{false}, typed{false};
+  // Taken before the display starts its own clock, so that its 60 ms are inside the 80.
+  const auto start = std::chrono::steady_clock::now();
   std::thread display([&] {
     std::this_thread::sleep_for(30ms);
     ticked = true;
@@ -106,7 +108,6 @@ TEST(Threads, PacedSleepWaitsForTheTickAfterItsTimeOrForInput) {
     typed = true;
     pacer.Input();
   });
-  const auto start = std::chrono::steady_clock::now();
   pacer.Sleep(1);
   EXPECT_TRUE(ticked.load());
   pacer.Sleep(1);
