@@ -855,7 +855,8 @@ TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
     const char* name;
     Bytes bytes;
     int status;
-    const char* line;  // what the line says after "written OUT/font.fnt from IN: " or "refused IN: "
+    const char*
+        line;  // what the line says after "written OUT/font.fnt from IN: " or "refused IN: "
   };
   const Case cases[] = {
       {"raw, 1 row", Bytes(256, 0x18), 0,
@@ -874,9 +875,9 @@ TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
     Write("font", c.bytes);
     std::string text;
     EXPECT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), c.status) << c.name << "\n" << text;
-    const std::string head =
-        c.status == 0 ? "written " + Out() + "/font.fnt from " + dir_.Path() + "/font: "
-                      : "refused " + dir_.Path() + "/font: ";
+    const std::string head = c.status == 0
+                                 ? "written " + Out() + "/font.fnt from " + dir_.Path() + "/font: "
+                                 : "refused " + dir_.Path() + "/font: ";
     EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
   }
 }

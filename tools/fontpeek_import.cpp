@@ -86,7 +86,8 @@ void Help() {
       "--version: prints the version.\n"
       "\n"
       "Names: an output is named after its input's file name alone, less its source endings\n"
-      "(.gz .psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb, and a raw table's .f08 .f14 .f16 .rom, whose\n"
+      "(.gz .psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb, and a raw table's .f08 .f14 .f16 "
+      ".rom, whose\n"
       "size the name then gives: iso01-8x14.fnt); a container's font adds its code page and\n"
       "size (EGA-437-8x16.fnt), glyphs mapped to a code page add the page\n"
       "(Uni2-VGA16-437.fnt), each only where the name does not say it already (cp850-8x16.fnt).\n"
@@ -122,7 +123,7 @@ bool IsNotAFont(const std::string& reason) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::optional<std::string> name;        // --name
+  std::optional<std::string> name;    // --name
   std::vector<text::CodePage> pages;  // empty: auto
   fontimport::Fills fills;
   std::set<fontimport::FileId> inputIds;  // every input's file, never written over
@@ -272,8 +273,7 @@ void ImportFont(Run& run, const fontimport::Input& input, const fontimport::Inpu
   for (const Plan& plan : plans) {
     fontimport::SourceFont source = font;
     if (plan.keptInOrder) source.glyphOf.clear();
-    const auto converted =
-        fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
+    const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
                                                run.fills.ForCell(source.height));
     const std::string outName =
         run.name ? *run.name
@@ -307,8 +307,7 @@ void ImportFont(Run& run, const fontimport::Input& input, const fontimport::Inpu
 }
 
 // The pages of "437,866,koi8-r", or none with the unknown name in error.
-std::optional<std::vector<text::CodePage>> PagesOf(const std::string& list,
-                                                       std::string& error) {
+std::optional<std::vector<text::CodePage>> PagesOf(const std::string& list, std::string& error) {
   std::vector<text::CodePage> pages;
   std::size_t start = 0;
   while (start <= list.size()) {

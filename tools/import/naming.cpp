@@ -22,7 +22,8 @@ std::size_t SourceEnding(const std::string& name, bool& raw) {
     }
     return true;
   };
-  for (std::string_view ending : {".gz", ".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
+  for (std::string_view ending :
+       {".gz", ".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
     if (endsWith(ending)) return ending.size();
   }
   raw = true;
