@@ -96,10 +96,12 @@ std::vector<std::uint8_t> Raw(int height) {
   return d;
 }
 
-std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& plain) {
+// gzip data at a zlib level; at level 0 zlib stores it uncompressed, 23 bytes more than plain,
+// so that its size can be chosen.
+std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& plain, int level = 9) {
   std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(plain.size())) + 64);
   z_stream s{};
-  deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&s, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   s.next_in = const_cast<Bytef*>(plain.data());
   s.avail_in = static_cast<uInt>(plain.size());
   s.next_out = packed.data();
@@ -587,21 +589,6 @@ TEST_F(ImportCommand, FillsAreReadAsInputsAreContainersToo) {
   EXPECT_NE(filled.find(", 50 codes without a glyph"), std::string::npos) << filled;
 }
 
-// gzip data as zlib stores it uncompressed: 23 bytes more than plain, so its size can be chosen.
-std::vector<std::uint8_t> StoredGzip(const std::vector<std::uint8_t>& plain) {
-  std::vector<std::uint8_t> packed(plain.size() + 64);
-  z_stream s{};
-  deflateInit2(&s, 0, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  s.next_in = const_cast<Bytef*>(plain.data());
-  s.avail_in = static_cast<uInt>(plain.size());
-  s.next_out = packed.data();
-  s.avail_out = static_cast<uInt>(packed.size());
-  deflate(&s, Z_FINISH);
-  packed.resize(s.total_out);
-  deflateEnd(&s);
-  return packed;
-}
-
 // Raw tables have only a size, so bytes of that size are one only when nothing else says what
 // they are; bytes that merely begin like a font are not one.
 TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
@@ -644,9 +631,9 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
   };
   const Case cases[] = {
       {"text of a raw table's size", text(256), "not a font of a known form (plain text)"},
-      {"gzip of text, itself of a raw table's size", StoredGzip(text(2025)),
+      {"gzip of text, itself of a raw table's size", Gzip(text(2025), 0),
        "not a font of a known form (plain text)"},
-      {"gzip of bytes no form reads, itself of a raw table's size", StoredGzip(binary),
+      {"gzip of bytes no form reads, itself of a raw table's size", Gzip(binary, 0),
        "not a font of a known form (PSF1, PSF2, BDF"},
       {"raw table beginning like a 1-row PSF1", raw({0x36, 0x04, 0x00, 0x01}), "raw"},
       {"raw table beginning like gzip data", raw({0x1F, 0x8B, 0x08, 0x00}), "raw"},
@@ -655,7 +642,7 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
       {"PSF2 with bytes after its table", psf2, "3 bytes after the glyphs and their Unicode table"},
       {"BDF of a raw table's size, cut short", Bytes(bdf), "a glyph without ENDCHAR"},
   };
-  ASSERT_EQ(StoredGzip(text(2025)).size(), 2048u);
+  ASSERT_EQ(Gzip(text(2025), 0).size(), 2048u);
   ASSERT_EQ(Bytes(bdf).size(), 2048u);
   for (const auto& c : cases) {
     fs::remove_all(dir_ / "out");
