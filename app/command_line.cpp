@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +44,8 @@ std::string FolderProblem(const std::string& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return shown + ": " + std::strerror(errno);
   ::closedir(listing);
+  // Without the right to search it, its names come but none of its files.
+  if (::access(folder.c_str(), X_OK) != 0) return shown + ": " + std::strerror(errno);
   return {};
 }
 

@@ -68,6 +68,8 @@ TEST(CommandLine, FolderProblemsInOneLine) {
   if (::geteuid() != 0) {  // the superuser lists any folder
     ::chmod((dir / "fonts").c_str(), 0);
     EXPECT_EQ(app::FolderProblem(dir / "fonts"), "\"" + dir / "fonts\": Permission denied");
+    ::chmod((dir / "fonts").c_str(), 0600);  // names, but no file reachable
+    EXPECT_EQ(app::FolderProblem(dir / "fonts"), "\"" + dir / "fonts\": Permission denied");
     ::chmod((dir / "fonts").c_str(), 0700);
   }
 }

@@ -75,6 +75,22 @@ run none "$work/dir with space"
 one_line "a good folder, no display" 1 '^fontpeek: cannot open the screen: '
 run dead -- "$work/-x"
 one_line "a folder named like an option, after --" 1 '^fontpeek: cannot open the screen: '
+# A folder that can be read but not searched gives its names but none of its files: an empty
+# dialog, so it is refused too. Root searches anything; "nobody" shows what a user meets.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+shut=$(mktemp -d)
+mkdir "$shut/fonts" && cp "$source/fonts/cp866-8x8.fnt" "$shut/fonts/" && chmod 755 "$shut" &&
+  chmod 644 "$shut/fonts"
+if "${as_user[@]}" "$fontpeek" --version >/dev/null 2>&1; then
+  (cd "$shut" && timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "${as_user[@]}" "$fontpeek" fonts \
+    >"$work/out" 2>"$work/err")
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  one_line "a folder without search right" 1 '^fontpeek: "fonts": Permission denied$'
+else
+  echo "skipped the folder without search right: no other user can run $fontpeek"
+fi
+chmod 755 "$shut/fonts" && rm -rf "$shut"
 
 # ---- fontpeek-import given no -o fills the user's collection, making it
 # import_into WHAT WANT ENV...: the built tool, given no -o under ENV, writes the font into WANT
