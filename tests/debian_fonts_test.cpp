@@ -42,7 +42,26 @@ struct Psf {
   bool hasTable = false;
   std::vector<Bytes> glyphs;                   // rows as stored: leftmost pixel in the high bit
   std::map<std::uint32_t, std::size_t> first;  // code point -> first glyph showing it alone
+  std::vector<std::set<std::uint32_t>> names;  // glyph -> the code points it shows alone
 };
+
+bool IsControl(std::uint32_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
+
+// Whether the font holds its glyphs in page's order: every glyph of codes 1-255 that names a
+// character other than a control character names the page's character of its code (codes the
+// page has none for aside), at least one does.
+bool InPageOrder(const Psf& font, platform::CodePage page) {
+  bool any = false;
+  for (std::size_t code = 1; code < 256 && code < font.count; ++code) {
+    const std::uint32_t want = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    bool named = false;
+    for (std::uint32_t u : font.names[code]) named = named || !IsControl(u);
+    if (want == 0 || !named) continue;
+    if (font.names[code].count(want) == 0) return false;
+    any = true;
+  }
+  return any;
+}
 
 std::uint32_t Le32(const Bytes& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
@@ -74,6 +93,7 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
                              d.begin() + static_cast<std::ptrdiff_t>(at + (g + 1) * glyphBytes));
   }
   at += font.count * glyphBytes;
+  font.names.resize(font.count);
   const bool psf1 = d[0] == 0x36;
   std::size_t glyph = 0;
   bool sequence = false;
@@ -100,7 +120,10 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
       for (int k = 1; k <= extra && at + k < d.size(); ++k) u = u << 6 | (d[at + k] & 0x3F);
       at += 1 + extra;
     }
-    if (!sequence) font.first.emplace(u, glyph);
+    if (!sequence) {
+      font.first.emplace(u, glyph);
+      if (glyph < font.count) font.names[glyph].insert(u);
+    }
   }
   return font;
 }
@@ -167,7 +190,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   ExpectNoNameLost(output);
   const auto written = Written(output, out.Path());
 
-  std::size_t expected = 0, checkedPsf = 0;
+  std::size_t expected = 0, checkedPsf = 0, inPageOrder = 0, keptInOrder = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string file = entry.path().filename().string();
     const std::string base = Base(file);
@@ -199,7 +222,8 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       continue;
     }
     ++expected;
-    // Named after the input, and after the page when the font names its characters.
+    // Named after the input, and after the page when the font names its characters and is not
+    // kept in its own order.
     std::string name = base + ".fnt";
     std::optional<platform::CodePage> page;
     if (psf->hasTable) {
@@ -210,28 +234,55 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
           page = platform::CodePageByName(pageName);
         }
       }
-      ASSERT_TRUE(page) << file << " has no output named after its code page";
+      if (!page) {
+        ASSERT_TRUE(written.count(name)) << file << " has no output";
+        EXPECT_NE(written.at(name).find("in no code page known here"), std::string::npos)
+            << written.at(name);
+        ++keptInOrder;
+      }
     }
     ASSERT_TRUE(written.count(name)) << name;
     const Bytes got = ReadFile(out.Path() + "/" + name);
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
     const int top = CentredTop(psf->height);
+    // A font in its page's order is written byte for byte: no code it fills is blank. Else each
+    // code shows the glyph at that code when it names the code's character, else the first that
+    // does, else (counted in the line) a look-alike of the font's own, else nothing.
+    const bool inOrder = page && InPageOrder(*psf, *page);
+    inPageOrder += inOrder;
+    int borrowed = 0;
     for (int code = 0; code < 256; ++code) {
       std::optional<std::size_t> glyph;
-      if (!page) {
-        if (static_cast<std::size_t>(code) < psf->count) glyph = code;
-      } else if (const std::uint32_t u =
-                     platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
-        if (auto found = psf->first.find(u); found != psf->first.end()) glyph = found->second;
+      const std::size_t at = static_cast<std::size_t>(code);
+      const std::uint32_t u =
+          page ? platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
+      if (!page || inOrder) {
+        if (at < psf->count) glyph = at;
+      } else if (u != 0 && at < psf->count && psf->names[at].count(u)) {
+        glyph = at;
+      } else if (auto found = psf->first.find(u); u != 0 && found != psf->first.end()) {
+        glyph = found->second;
+      } else if (u == 0x25BA || u == 0x25C4) {
+        if (auto alike = psf->first.find(u == 0x25BA ? 0x25B6 : 0x25C0);
+            alike != psf->first.end()) {
+          glyph = alike->second;
+          ++borrowed;
+        }
       }
-      if (!glyph) continue;  // blank, or drawn by the tool for a character the font lacks
       for (int r = 0; r < cell; ++r) {
         const int row = r - top;
         const std::uint8_t want =
-            row >= 0 && row < psf->height ? Reverse(psf->glyphs[*glyph][row]) : 0;
+            glyph && row >= 0 && row < psf->height ? Reverse(psf->glyphs[*glyph][row]) : 0;
         ASSERT_EQ(got[5 + code * cell + r], want) << name << " code " << code << " row " << r;
       }
+    }
+    const std::string line = written.at(name);
+    EXPECT_EQ(line.find("own glyphs in that page's order") != std::string::npos, inOrder) << line;
+    if (borrowed > 0) {
+      EXPECT_NE(line.find(", " + std::to_string(borrowed) + " glyph"), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(line.find("borrowed"), std::string::npos) << line;
     }
     ++checkedPsf;
   }
@@ -239,8 +290,16 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
             expected);
   EXPECT_GT(checkedPsf, 400u);
-  // A KOI8-R font keeps its Cyrillic at the koi8-r codes (checked glyph by glyph above).
-  EXPECT_TRUE(written.count("CyrKoi-VGA16-koi8-r.fnt")) << output;
+  // cp857-8x*, default8x*, the iso0N and koi8u fonts, the tis fonts.
+  EXPECT_GT(inPageOrder, 20u);
+  // Georgian, Armenian, Lao, Ethiopic.
+  EXPECT_GT(keptInOrder, 20u);
+  // Fonts go to the page of their script's letters (each checked glyph by glyph above).
+  for (const char* name :
+       {"CyrKoi-VGA16-koi8-u.fnt", "Hebrew-Terminus16-862.fnt", "Arabic-Fixed15-1256.fnt",
+        "cp857-8x16-857.fnt", "Georgian-Fixed16.fnt", "brl-16.fnt"}) {
+    EXPECT_TRUE(written.count(name)) << name;
+  }
   EXPECT_NE(output.find("summary: " + std::to_string(expected) + " written"), std::string::npos)
       << output.substr(output.rfind('\n', output.size() - 2));
 }

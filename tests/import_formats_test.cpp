@@ -263,8 +263,8 @@ class ImportRun : public ::testing::Test {
 };
 
 // A PSF2 font of 300 glyphs, 6x12: glyph g shows the 1251 character of code g + 32 (for the
-// codes that have one, in order), the rest characters of no code page. Row r of glyph g is
-// (g + r) in its six left pixels, stored leftmost in the high bit.
+// codes that have one, in order), the rest braille patterns, which no code page has. Row r of glyph
+// g is (g + r) in its six left pixels, stored leftmost in the high bit.
 Bytes Psf2Of1251() {
   std::vector<std::uint32_t> chars;
   for (int code = 32; code < 256; ++code) {
@@ -273,7 +273,7 @@ Bytes Psf2Of1251() {
         platform::CodePageToUnicode(platform::CodePage::k1251, static_cast<std::uint8_t>(code));
     if (cp != 0) chars.push_back(cp);
   }
-  while (chars.size() < 300) chars.push_back(0x3000 + static_cast<std::uint32_t>(chars.size()));
+  while (chars.size() < 300) chars.push_back(0x2800 + static_cast<std::uint32_t>(chars.size()));
   Bytes d(32, 0);
   const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 300, 12, 12, 6};
   std::memcpy(d.data(), header, sizeof header);

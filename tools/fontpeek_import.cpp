@@ -1,6 +1,6 @@
 // fontpeek-import: turns PC screen fonts of other forms into font files for fonts/.
 //
-//   fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
+//   fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
 //                   INPUT... -o DIR
 //
 // Prints one line per font: written, or refused with the reason; then one summary line. Exit
@@ -29,8 +29,8 @@ namespace {
 using fontimport::Printable;
 
 constexpr const char* kUsage =
-    "usage: fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME]\n"
-    "                       [--force] INPUT... -o DIR\n";
+    "usage: fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]...\n"
+    "                       [--name NAME] [--force] INPUT... -o DIR\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "fontpeek-import: %s\n%s", Printable(why).c_str(), kUsage);
@@ -62,11 +62,25 @@ void Help() {
       "distance from the bottom, else shared above and below (the odd row below).\n"
       "\n"
       "--codepage auto (the default): a font that does not name its characters keeps its\n"
-      "  order; a font with a Unicode table or a charset (PSF, BDF, PCF) is mapped to the code\n"
-      "  page it covers best, ties going to 437; a container's font keeps its own code page.\n"
-      "--codepage PAGE[,PAGE...]: one output per page for every font that names its\n"
+      "  order; a container's font keeps its own code page; a font with a Unicode table or a\n"
+      "  charset (PSF, BDF, PCF) goes to the page that holds it in its own order, else to the\n"
+      "  one that shows most of its letters (those of the script fewest pages have first),\n"
+      "  then most of its codes; ties go to the page its charset declares, else to 437. A font\n"
+      "  whose letters are largely of a script no page has (Georgian, Armenian), or none of\n"
+      "  whose characters any page has (braille), keeps its order, and its line says why.\n"
+      "  When another page has letters the chosen one lacks, the line names it.\n"
+      "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
+      "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
       "  characters.\n%s\n"
       "  (also as cp437, ibm850, iso-8859-5 and the like).\n"
+      "Glyphs: only the font's own, or a fill's. A font already in the page's order is written\n"
+      "  byte for byte. A BDF or PCF font of a code page's charset keeps its own glyphs at\n"
+      "  codes 0-31 and 127 (a terminal's line pieces, not the PC's symbols). Where the font\n"
+      "  names one character on two glyphs, the one at that character's code wins, else the\n"
+      "  first. A font that lacks the pointers \u25BA and \u25C4 may show its triangles \u25B6 "
+      "and\n"
+      "  \u25C0 there: the line counts the glyphs so borrowed. A font none of whose glyphs lands\n"
+      "  on a code is refused.\n"
       "--fill FONT: takes characters the input lacks from FONT (same cell height); repeatable.\n"
       "--name NAME: the output's name, for an input that gives one output.\n"
       "--force: replaces existing files in DIR.\n"
@@ -112,8 +126,8 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                       // --name
-  std::vector<platform::CodePage> pages;  // empty: auto
+  std::string name;                                      // --name
+  std::vector<std::optional<platform::CodePage>> pages;  // empty: auto; none: own
   std::vector<fontimport::SourceFont> fills;
   std::set<std::string> written;
   int writtenCount = 0;
@@ -129,19 +143,26 @@ struct Run {
 struct Plan {
   std::optional<platform::CodePage> page;
   bool keptInOrder = false;
+  std::string why;  // why a font that names its characters keeps its order
 };
 
 std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font,
                               std::optional<int> containerPage) {
   const auto ownPage =
       containerPage ? platform::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
-  if (font.glyphOf.empty()) return {{std::nullopt, true}};
+  if (!fontimport::NamesCharacters(font)) return {{std::nullopt, true, {}}};
+  // The font's own order: a container's page, a charset's page, or its glyphs as they are.
+  const Plan own = ownPage            ? Plan{ownPage, true, {}}
+                   : font.charsetPage ? Plan{font.charsetPage, false, {}}
+                                      : Plan{std::nullopt, true, "--codepage own"};
   if (run.pages.empty()) {
-    if (ownPage) return {{ownPage, true}};
-    return {{fontimport::BestCodePage(font, run.fills), false}};
+    if (ownPage) return {own};
+    auto choice = fontimport::ChooseCodePage(font, run.fills);
+    if (!choice.page) return {{std::nullopt, true, choice.why}};
+    return {{choice.page, false, {}}};
   }
   std::vector<Plan> plans;
-  for (auto page : run.pages) plans.push_back({page, ownPage == page});
+  for (auto page : run.pages) plans.push_back(page ? Plan{page, ownPage == page, {}} : own);
   return plans;
 }
 
@@ -168,6 +189,40 @@ std::vector<fontimport::OutputFacts> OutputsOf(const Run& run, const fontimport:
   return outputs;
 }
 
+// What a written line says of the glyphs of an output, after its size.
+std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int> containerPage,
+                          const Plan& plan, const fontimport::Converted& converted) {
+  if (!plan.page) {
+    if (containerPage) {
+      return ", code page " + std::to_string(*containerPage) +
+             " as the container holds it (not one of the pages known here)";
+    }
+    return ", its first 256 glyphs in order (" +
+           (plan.why.empty() ? font.form + " without character names" : plan.why) + ")";
+  }
+  const std::string name(platform::NameOfCodePage(*plan.page));
+  if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
+  std::string line = ", code page " + name;
+  if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
+  if (converted.missing > 0) {
+    line += ", " + std::to_string(converted.missing) + " codes without a glyph";
+  }
+  if (converted.ownAtCode > 0) {
+    line += ", " + std::to_string(converted.ownAtCode) +
+            " of codes 0-31 and 127 with the font's own glyphs there (not the PC's symbols)";
+  }
+  if (converted.borrowed > 0) {
+    line += ", " + std::to_string(converted.borrowed) +
+            (converted.borrowed > 1 ? " glyphs" : " glyph") + " borrowed from look-alikes";
+  }
+  if (const auto other = fontimport::PageForLettersLacking(font, *plan.page)) {
+    const std::string otherName(platform::NameOfCodePage(other->page));
+    line += "; " + otherName + " has " + std::to_string(other->letters) + " of its letters that " +
+            name + " lacks (--codepage " + name + "," + otherName + " gives both)";
+  }
+  return line;
+}
+
 void ImportFont(Run& run, const std::string& input, const std::string& base,
                 const fontimport::InputFont& in, std::size_t outputsOfInput) {
   const std::string what =
@@ -184,7 +239,10 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
   }
   for (const Plan& plan : plans) {
     fontimport::SourceFont source = font;
-    if (plan.keptInOrder) source.glyphOf.clear();
+    if (plan.keptInOrder) {
+      source.glyphOf.clear();
+      source.ownGlyphAt.clear();
+    }
     const auto converted =
         fontimport::Convert(source, plan.page.value_or(platform::CodePage::k437), run.fills);
     const std::string outName =
@@ -195,6 +253,14 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     }
     if (run.written.count(outName)) {
       run.Refuse(what, "another input of this run was written as " + outName);
+      continue;
+    }
+    if (converted.landed == 0) {
+      run.Refuse(what,
+                 "no glyph of it lands on a code of " +
+                     (plan.page ? "code page " + std::string(platform::NameOfCodePage(*plan.page))
+                                : std::string("its own order")) +
+                     (run.pages.empty() ? " (nor of any page known here)" : ""));
       continue;
     }
     const auto file = fontimport::FontFileOf(converted);
@@ -210,40 +276,30 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     if (font.width != 8 || font.readHeight != font.height) {
       line += ", padded from " + std::to_string(font.width) + "x" + std::to_string(font.readHeight);
     }
-    if (!plan.page) {
-      line += in.containerPage
-                  ? ", code page " + std::to_string(*in.containerPage) +
-                        " as the container holds it (not one of the pages known here)"
-                  : ", its first 256 glyphs in order (" + font.form + " without character names)";
-    } else if (plan.keptInOrder) {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page)) +
-              " as the container holds it";
-    } else {
-      line += ", code page " + std::string(platform::NameOfCodePage(*plan.page));
-      if (converted.missing > 0) {
-        line += ", " + std::to_string(converted.missing) + " codes without a glyph";
-      }
-    }
+    line += WrittenLineOf(font, in.containerPage, plan, converted);
     for (const auto& note : font.notes) line += ", " + note;
     std::printf("written %s/%s: %s\n", Printable(run.dir).c_str(), Printable(outName).c_str(),
                 Printable(line).c_str());
   }
 }
 
-// The pages of "437,866,koi8-r", or none with the unknown name in error.
-std::optional<std::vector<platform::CodePage>> PagesOf(const std::string& list,
-                                                       std::string& error) {
-  std::vector<platform::CodePage> pages;
+// The pages of "437,866,koi8-r" ("own" as none), or none with the unknown name in error.
+std::optional<std::vector<std::optional<platform::CodePage>>> PagesOf(const std::string& list,
+                                                                      std::string& error) {
+  std::vector<std::optional<platform::CodePage>> pages;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
     const auto page = platform::CodePageByName(name);
-    if (!page) {
+    if (name == "own") {
+      if (std::find(pages.begin(), pages.end(), std::nullopt) == pages.end()) pages.emplace_back();
+    } else if (!page) {
       error = "unknown code page \"" + name + "\" (--help lists them)";
       return std::nullopt;
+    } else if (std::find(pages.begin(), pages.end(), page) == pages.end()) {
+      pages.push_back(page);
     }
-    if (std::find(pages.begin(), pages.end(), *page) == pages.end()) pages.push_back(*page);
     start = comma + 1;
   }
   return pages;

@@ -97,8 +97,8 @@ ReadResult ReadPsfBody(const std::vector<std::uint8_t>& d, SourceFont font, std:
       inSequence = false;
     } else if (sequence) {
       inSequence = true;
-    } else if (!inSequence) {
-      font.glyphOf.emplace(cp, glyph);
+    } else if (!inSequence && !font.glyphOf.emplace(cp, glyph).second) {
+      font.laterGlyphsOf.emplace(cp, glyph);
     }
   }
   if (glyph < count) return Refuse("truncated Unicode table");
