@@ -1,6 +1,6 @@
 #include "tools/import/font_import.h"
 
-#include <array>
+#include <algorithm>
 
 #include "fontfile/font_file.h"
 
@@ -69,22 +69,28 @@ bool NamesCharacters(const SourceFont& font) {
 
 bool InPageOrder(const SourceFont& font, platform::CodePage page) {
   if (!font.positional || !font.ownGlyphAt.empty()) return false;
-  std::array<bool, 256> named{}, matches{};
-  auto note = [&](std::uint32_t cp, std::size_t glyph) {
-    if (glyph == 0 || glyph >= 256 || IsControl(cp)) return;
-    named[glyph] = true;
-    if (platform::CodePageToUnicode(page, static_cast<std::uint8_t>(glyph)) == cp) {
-      matches[glyph] = true;
+  // Whether glyph names cp, as its first glyph or a later one.
+  auto names = [&](std::size_t glyph, std::uint32_t cp) {
+    if (auto first = font.glyphOf.find(cp); first != font.glyphOf.end() && first->second == glyph) {
+      return true;
     }
+    const auto [from, to] = font.laterGlyphsOf.equal_range(cp);
+    return std::any_of(from, to, [&](const auto& later) { return later.second == glyph; });
   };
-  for (const auto& [cp, glyph] : font.glyphOf) note(cp, glyph);
-  for (const auto& [cp, glyph] : font.laterGlyphsOf) note(cp, glyph);
   bool any = false;
-  for (int code = 1; code < 256; ++code) {
-    const bool hasCharacter =
-        platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code)) != 0;
-    if (hasCharacter && named[code] && !matches[code]) return false;
-    any = any || matches[code];
+  // False at the first glyph that names a character and not its code's; most pages stop early.
+  auto agrees = [&](std::uint32_t cp, std::size_t glyph) {
+    if (glyph == 0 || glyph >= 256 || IsControl(cp)) return true;
+    const std::uint32_t want = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(glyph));
+    if (want == 0) return true;
+    any = any || cp == want;
+    return cp == want || names(glyph, want);
+  };
+  for (const auto& [cp, glyph] : font.glyphOf) {
+    if (!agrees(cp, glyph)) return false;
+  }
+  for (const auto& [cp, glyph] : font.laterGlyphsOf) {
+    if (!agrees(cp, glyph)) return false;
   }
   return any;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <set>
 #include <tuple>
@@ -90,6 +91,22 @@ int Shown(platform::CodePage page, const std::vector<std::uint32_t>& letters) {
                                         [&](std::uint32_t cp) { return Holds(page, cp); }));
 }
 
+// The pages that hold each letter, a bit each.
+std::vector<std::uint64_t> PagesOf(const std::vector<std::uint32_t>& letters) {
+  std::vector<std::uint64_t> out;
+  for (std::uint32_t cp : letters) {
+    const auto found = PagesHolding().find(cp);
+    out.push_back(found == PagesHolding().end() ? 0 : found->second);
+  }
+  return out;
+}
+
+int Shown(platform::CodePage page, const std::vector<std::uint64_t>& pagesOfLetters) {
+  return static_cast<int>(std::count_if(
+      pagesOfLetters.begin(), pagesOfLetters.end(),
+      [&](std::uint64_t pages) { return (pages >> static_cast<int>(page) & 1) != 0; }));
+}
+
 // Why the font keeps its own order, or "" when a page suits it.
 std::string KeepOrderWhy(const SourceFont& font,
                          const std::map<std::string, std::vector<std::uint32_t>>& scripts) {
@@ -122,11 +139,13 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
   const auto scripts = ScriptsOf(font);
   if (std::string why = KeepOrderWhy(font, scripts); !why.empty()) return {std::nullopt, why};
   // The scripts the fewest pages have letters of come first.
-  std::vector<std::tuple<int, int, const std::vector<std::uint32_t>*>> order;
+  std::vector<std::tuple<int, int, std::vector<std::uint64_t>>> order;
   for (const auto& [script, letters] : scripts) {
-    int pages = 0;
-    for (const auto& page : platform::kCodePages) pages += Shown(page.page, letters) > 0;
-    order.emplace_back(pages, -static_cast<int>(letters.size()), &letters);
+    auto pagesOfLetters = PagesOf(letters);
+    std::uint64_t any = 0;
+    for (std::uint64_t pages : pagesOfLetters) any |= pages;
+    order.emplace_back(std::popcount(any), -static_cast<int>(letters.size()),
+                       std::move(pagesOfLetters));
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
@@ -143,7 +162,7 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
     const int pc = page == platform::CodePage::k437 ? 1 : 0;
     std::vector<int> key = {coverage.inPageOrder ? 1 : 0, whole ? coverage.shown : 0,
                             whole ? charset : 0, whole ? pc : 0};
-    for (const auto& entry : order) key.push_back(Shown(page, *std::get<2>(entry)));
+    for (const auto& entry : order) key.push_back(Shown(page, std::get<2>(entry)));
     key.push_back(coverage.shown);
     key.push_back(charset);
     key.push_back(pc);
