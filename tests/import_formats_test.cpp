@@ -682,10 +682,27 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
 TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
   std::string text;
   EXPECT_EQ(Run("--help", text), 0);
-  for (const char* part :
-       {"PSF", "BDF", "PCF", ".cpi", ".cp", "DRFONT", "raw", "koi8-u", "iso8859-16", "1258", "737",
-        "less \".gz\"", "EGA-437-8x16.fnt", "identical", "--codepage auto", "baseline",
-        "--codepage own", "byte for byte", "borrowed", "codes 0-31 and 127", "lands"}) {
+  for (const char* part : {"PSF",
+                           "BDF",
+                           "PCF",
+                           ".cpi",
+                           ".cp",
+                           "DRFONT",
+                           "raw",
+                           "koi8-u",
+                           "iso8859-16",
+                           "1258",
+                           "737",
+                           "less \".gz\"",
+                           "EGA-437-8x16.fnt",
+                           "identical",
+                           "--codepage auto",
+                           "baseline",
+                           "--codepage own",
+                           "byte for byte",
+                           "borrowed",
+                           "codes 0-31 and 127",
+                           "lands"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(Run("--version", text), 0);
