@@ -572,6 +572,13 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
   for (std::uint32_t cp = 0xC0; latin.size() < 40; ++cp) {
     if (cp != 0xD7) latin.push_back(cp);
   }
+  // Every character of 437, then the Latin-1 letters, or then the Hebrew letters.
+  auto pc437And = [&](std::uint32_t from, std::uint32_t to) {
+    std::vector<std::vector<std::uint32_t>> names;
+    for (int c = 1; c < 256; ++c) names.push_back({page(CodePage::k437, c)});
+    for (std::uint32_t cp = from; cp <= to; ++cp) names.push_back({cp});
+    return names;
+  };
   std::vector<std::vector<std::uint32_t>> braille, privateUse;
   for (std::uint32_t i = 0; i < 256; ++i) {
     braille.push_back({0x2800 + i});
@@ -639,6 +646,11 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
        "",
        "of its letters that 862 lacks (--codepage 862,",
        {{0x80, 95}, {0x9A, 95 + 26}, {0xA0, 95 + 27 + 0xE1 - 0xC0 - 1}}},
+      {"Latin letters only: a page shown whole first", NamedPsf2(pc437And(0xA0, 0xFF)), "",
+       "f-437.fnt: 8x8, code page 437", {{1, 0}, {0x80, 0x7F}}},
+      {"Hebrew letters: their page, though 437 is shown whole too",
+       NamedPsf2(pc437And(0x5D0, 0x5EA)), "", "f-862.fnt: 8x8, code page 862",
+       {{0x80, 255}, {0xA0, 0xA0 - 1}}},
       {"a look-alike of the font's own, counted",
        NamedPsf2(withLetters(0x25B6, 1)),
        "",
