@@ -579,6 +579,25 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
     for (std::uint32_t cp = from; cp <= to; ++cp) names.push_back({cp});
     return names;
   };
+  // Cyrillic look-alikes named on the ASCII glyphs of their Latin twins, as console fonts do.
+  auto lookAlikes = [&] {
+    auto names = withLetters(0xC0, 20);
+    const std::string twins = "ABEKMHOPCTXaeopcyx";
+    const std::u32string cyrillic = U"АВЕКМНОРСТХаеорсух";
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+      names[static_cast<std::size_t>(twins[i] - 32)].push_back(cyrillic[i]);
+    }
+    return names;
+  }();
+  // Arabic letters, and as many of 864's presentation forms of them.
+  std::vector<std::uint32_t> forms;
+  for (int c = 0x80; c < 256; ++c) {
+    if (page(CodePage::k864, c) >= 0xFE70) forms.push_back(page(CodePage::k864, c));
+  }
+  std::vector<std::uint32_t> mixed = latin;  // 62 Latin-1 letters
+  for (std::uint32_t cp = 0xE9; cp <= 0xFF; ++cp) {
+    if (cp != 0xF7) mixed.push_back(cp);
+  }
   std::vector<std::vector<std::uint32_t>> braille, privateUse;
   for (std::uint32_t i = 0; i < 256; ++i) {
     braille.push_back({0x2800 + i});
@@ -646,11 +665,45 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
        "",
        "of its letters that 862 lacks (--codepage 862,",
        {{0x80, 95}, {0x9A, 95 + 26}, {0xA0, 95 + 27 + 0xE1 - 0xC0 - 1}}},
-      {"Latin letters only: a page shown whole first", NamedPsf2(pc437And(0xA0, 0xFF)), "",
-       "f-437.fnt: 8x8, code page 437", {{1, 0}, {0x80, 0x7F}}},
+      {"Latin letters only: a page shown whole first",
+       NamedPsf2(pc437And(0xA0, 0xFF)),
+       "",
+       "f-437.fnt: 8x8, code page 437",
+       {{1, 0}, {0x80, 0x7F}}},
       {"Hebrew letters: their page, though 437 is shown whole too",
-       NamedPsf2(pc437And(0x5D0, 0x5EA)), "", "f-862.fnt: 8x8, code page 862",
+       NamedPsf2(pc437And(0x5D0, 0x5EA)),
+       "",
+       "f-862.fnt: 8x8, code page 862",
        {{0x80, 255}, {0xA0, 0xA0 - 1}}},
+      {"Cyrillic look-alikes on Latin glyphs are no Cyrillic letters",
+       NamedPsf2(lookAlikes),
+       "",
+       "f-iso8859-1.fnt",
+       {}},
+      {"5 Greek and 15 Latin letters are no script: most codes",
+       NamedPsf2(
+           withLetters(0, 0, {0x3C8, 0x3C9, 0x3BE, 0x3BB, 0x3BA, 0xC7, 0xFC, 0xE9, 0xE2, 0xE4,
+                              0xE0,  0xE5,  0xE7,  0xEA,  0xEB,  0xE8, 0xEF, 0xEE, 0xEC, 0xC4})),
+       "",
+       "f-437.fnt",
+       {}},
+      {"16 Greek letters among 100 Latin ones are no script",
+       NamedPsf2(withLetters(0x100, 100,
+                             {0x3B1, 0x3B2, 0x3B3, 0x3B4, 0x3B5, 0x3B6, 0x3B7, 0x3B8, 0x3B9, 0x3BA,
+                              0x3BB, 0x3BC, 0x3BD, 0x3BE, 0x3BF, 0x3C0})),
+       "",
+       "f-iso8859-2.fnt",
+       {}},
+      {"presentation forms are no letters",
+       NamedPsf2(withLetters(0x627, 20, forms)),
+       "",
+       "f-iso8859-6.fnt",
+       {}},
+      {"a third of the letters in no page: the font's order",
+       NamedPsf2(withLetters(0x10D0, 31, mixed)),
+       "",
+       "f.fnt: 8x8, its first 256 glyphs in order",
+       {}},
       {"a look-alike of the font's own, counted",
        NamedPsf2(withLetters(0x25B6, 1)),
        "",
