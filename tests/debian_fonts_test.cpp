@@ -353,6 +353,51 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
+
+  // A font of a code page's charset keeps its own glyphs at codes 0-31 and 127, as pcf2bdf
+  // reads them: each code the font has a glyph at is lit in the output exactly when that glyph
+  // is (where it has none, the page's character may show: ¶ and § at 20 and 21).
+  std::size_t withOwnCodes = 0;
+  for (const auto& entry : fs::directory_iterator(bdfDir)) {
+    const std::string base = Base(entry.path().filename().string());
+    std::string name;
+    for (const auto& [candidate, line] : pcfWritten) {
+      if (line.find(" of codes 0-31 and 127 ") != std::string::npos &&
+          candidate == base + "-" + CodePageOf(line) + ".fnt") {
+        name = candidate;
+      }
+    }
+    if (name.empty()) continue;
+    std::map<int, bool> lit;  // code -> whether the font's glyph there has a pixel
+    std::ifstream in(entry.path());
+    std::string line;
+    int encoding = -1;
+    bool inBitmap = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("ENCODING ", 0) == 0) encoding = std::atoi(line.c_str() + 9);
+      if (line.rfind("ENDCHAR", 0) == 0) inBitmap = false;
+      if (inBitmap && (encoding < 32 || encoding == 127) &&
+          line.find_first_not_of("0\r") != std::string::npos) {
+        lit[encoding] = true;
+      }
+      if (line.rfind("BITMAP", 0) == 0) {
+        inBitmap = true;
+        if (encoding < 32 || encoding == 127) lit.emplace(encoding, false);
+      }
+    }
+    const Bytes got = ReadFile(fromPcf + "/" + name);
+    const std::size_t cell = (got.size() - 5) / 256;
+    ASSERT_EQ(got.size(), 5 + 256 * cell) << name;
+    for (int code = 0; code < 128; code = code == 31 ? 127 : code + 1) {
+      bool any = false;
+      for (std::size_t r = 0; r < cell; ++r) any = any || got[5 + code * cell + r] != 0;
+      if (lit.count(code) != 0) {
+        EXPECT_EQ(any, lit[code]) << name << " code " << code;
+      }
+    }
+    ++withOwnCodes;
+  }
+  EXPECT_GT(withOwnCodes, 200u);
 }
 
 }  // namespace
