@@ -21,9 +21,17 @@ std::string StartupFontPath(const std::string& installedData) {
   return installedData + kStartupFont;
 }
 
-std::string FontDirectory(const std::string& installedData) {
-  if (installedData.empty() || platform::IsDirectory(kFontDirectory)) return kFontDirectory;
-  return installedData + kFontDirectory;
+std::string FontDirectory(const FontFolders& folders) {
+  auto withSlash = [](const std::string& folder) {
+    return folder.back() == '/' ? folder : folder + '/';
+  };
+  if (!folders.named.empty()) return withSlash(folders.named);
+  if (platform::IsDirectory(kFontDirectory)) return kFontDirectory;
+  if (!folders.userFonts.empty() && platform::IsDirectory(folders.userFonts)) {
+    return withSlash(folders.userFonts);
+  }
+  if (folders.installedData.empty()) return kFontDirectory;
+  return folders.installedData + kFontDirectory;
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the program finds font16rus and fonts/: in the working directory, as it always has,
-// and only where those are absent, in the copy installed beside the executable. An installed
-// program thus shows its Cyrillic captions and its bundled fonts from any folder, while a
-// folder of one's own keeps every say over what is shown.
+// Where the program finds font16rus and the fonts it lists: in the working directory, as it
+// always has, and only where those are absent, in the user's own collection of fonts and in
+// the copy installed beside the executable. An installed program thus shows its Cyrillic
+// captions and some fonts from any folder, while a folder of one's own keeps every say over
+// what is shown; a folder named on the command line is listed whatever else there is.
 
 #include <string>
 
@@ -19,8 +20,16 @@ std::string InstalledDataDirectory(const std::string& executablePath);
 // before); otherwise the installed one. installedData "" means none is installed.
 std::string StartupFontPath(const std::string& installedData);
 
-// The folder the file dialog lists, ending in '/': "fonts/" when the working directory has a
-// folder of that name, even an empty one; otherwise the installed collection.
-std::string FontDirectory(const std::string& installedData);
+// The places beyond the working directory that the program may list.
+struct FontFolders {
+  std::string installedData;  // as for StartupFontPath; "" for none
+  std::string userFonts;      // the user's collection (platform/user_fonts.h); "" for none
+  std::string named;          // the folder named on the command line; "" for none
+};
+
+// The folder the file dialog lists, ending in '/': the named folder when there is one;
+// otherwise "fonts/" when the working directory has a folder of that name, even an empty one;
+// otherwise the user's collection when it is a folder; otherwise the installed collection.
+std::string FontDirectory(const FontFolders& folders);
 
 }  // namespace app

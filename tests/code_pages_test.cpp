@@ -1,14 +1,14 @@
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
-using platform::CodePage;
+using text::CodePage;
 
 TEST(CodePages, NamesUsersTypeFindTheirPage) {
   struct Case {
@@ -33,10 +33,10 @@ TEST(CodePages, NamesUsersTypeFindTheirPage) {
       {"koi8", std::nullopt},
       {"utf-8", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::CodePageByName(c.name), c.want) << c.name;
-  for (const auto& page : platform::kCodePages) {
-    EXPECT_EQ(platform::CodePageByName(page.name), page.page) << page.name;
-    EXPECT_EQ(platform::NameOfCodePage(page.page), page.name);
+  for (const auto& c : cases) EXPECT_EQ(text::CodePageByName(c.name), c.want) << c.name;
+  for (const auto& page : text::kCodePages) {
+    EXPECT_EQ(text::CodePageByName(page.name), page.page) << page.name;
+    EXPECT_EQ(text::NameOfCodePage(page.page), page.name);
   }
 }
 
@@ -65,26 +65,25 @@ TEST(CodePages, TablesHoldEachPagesOwnCharacters) {
       {CodePage::kIso8859_15, 0xA4, 0x20AC},  // euro
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::CodePageToUnicode(c.page, static_cast<std::uint8_t>(c.code)), c.want)
-        << platform::NameOfCodePage(c.page) << " code " << c.code;
+    EXPECT_EQ(text::CodePageToUnicode(c.page, static_cast<std::uint8_t>(c.code)), c.want)
+        << text::NameOfCodePage(c.page) << " code " << c.code;
   }
 }
 
 TEST(CodePages, EveryCharacterOfAPageFindsItsCode) {
-  for (const auto& page : platform::kCodePages) {
+  for (const auto& page : text::kCodePages) {
     int characters = 0;
     for (int code = 1; code < 256; ++code) {
-      const std::uint32_t cp =
-          platform::CodePageToUnicode(page.page, static_cast<std::uint8_t>(code));
+      const std::uint32_t cp = text::CodePageToUnicode(page.page, static_cast<std::uint8_t>(code));
       if (cp == 0) continue;
       ++characters;
-      const auto back = platform::UnicodeToCodePage(page.page, cp);
+      const auto back = text::UnicodeToCodePage(page.page, cp);
       ASSERT_TRUE(back) << page.name << " code " << code;
-      EXPECT_EQ(platform::CodePageToUnicode(page.page, *back), cp) << page.name << " code " << code;
+      EXPECT_EQ(text::CodePageToUnicode(page.page, *back), cp) << page.name << " code " << code;
     }
     // Every page has the PC symbols and printable ASCII at least.
     EXPECT_GE(characters, 32 + 95) << page.name;
-    EXPECT_FALSE(platform::UnicodeToCodePage(page.page, 0)) << page.name;
+    EXPECT_FALSE(text::UnicodeToCodePage(page.page, 0)) << page.name;
   }
 }
 
@@ -118,7 +117,7 @@ TEST(Utf8, DecodesWellFormedAndRefusesMalformedSequences) {
   };
   for (const auto& c : cases) {
     std::size_t at = 0;
-    EXPECT_EQ(platform::DecodeUtf8(c.bytes, at), c.want) << c.name;
+    EXPECT_EQ(text::DecodeUtf8(c.bytes, at), c.want) << c.name;
     EXPECT_EQ(at, c.after) << c.name;
   }
 }

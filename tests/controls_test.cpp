@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "fontfile/font_preview.h"
 #include "platform/headless.h"
@@ -200,6 +201,84 @@ TEST_F(ScrollBarTest, SharesBeyondIntAreHeldAtItsEnds) {
   }
   services_.SetMouse(110, 340, 1);
   EXPECT_EQ(Run(1, 1, INT_MAX), 1);  // the arrows still work
+}
+
+// The edges of every area to the row: 18 of 40 at index 2 put the thumb on screen rows 83-199
+// (offset 13, length 117) between the up arrow's 50-69 and the down arrow's 330-349.
+TEST_F(ScrollBarTest, HitRowsEndExactlyAtEachAreasEdge) {
+  struct Case {
+    const char* name;
+    int y, want;
+    Colour thumbFill;
+  };
+  const Case cases[] = {
+      {"up arrow's last row", 69, -1, 1},       {"track under the up arrow", 70, 0, 1},
+      {"one row above the thumb", 82, 0, 1},    {"thumb's first row", 83, 0, 9},
+      {"thumb's last row", 199, 0, 9},          {"one row below the thumb", 200, 0, 1},
+      {"track over the down arrow", 329, 0, 1}, {"down arrow's first row", 330, 1, 1},
+  };
+  for (const auto& c : cases) {
+    services_.SetMouse(110, c.y, 1);
+    EXPECT_EQ(Run(18, 40, 2), c.want) << c.name;
+    EXPECT_EQ(bar_->At(1, 100), c.thumbFill) << c.name;
+  }
+}
+
+// The arrows' picture: the frame, the boxes (the down box one row short of the frame's bottom)
+// and the chevrons, apex (9, 5) up and (9, h - 5) down; '7' light grey, '1' the thumb.
+TEST_F(ScrollBarTest, ArrowsAreDrawnToThePixel) {
+  services_.SetNoPointer();
+  Run(18, 40, 22);
+  // Rows 0-21: the up arrow and the track's first rows.
+  EXPECT_EQ(Ascii(*bar_, 0, 0, 20, 22),
+            "77777777777777777777\n"
+            "77................77\n"
+            "77................77\n"
+            "77................77\n"
+            "77................77\n"
+            "77.......7........77\n"
+            "77.......77.......77\n"
+            "77......7.7.......77\n"
+            "77......7..7......77\n"
+            "77.....7...7......77\n"
+            "77.....7....7.....77\n"
+            "77....7.....7.....77\n"
+            "77....7......7....77\n"
+            "77...7.......7....77\n"
+            "77...7........7...77\n"
+            "77..7.........7...77\n"
+            "77................77\n"
+            "77................77\n"
+            "77................77\n"
+            "77777777777777777777\n"
+            "7..................7\n"
+            "7..................7");
+  // Rows 276-299: the thumb's end (outline to row 277), the down arrow and the frame's bottom.
+  EXPECT_EQ(Ascii(*bar_, 0, 276, 20, 24),
+            "71171111111111117117\n"
+            "71177777777777777117\n"
+            "71111111111111111117\n"
+            "71111111111111111117\n"
+            "77777777777777777777\n"
+            "77................77\n"
+            "77................77\n"
+            "77................77\n"
+            "77................77\n"
+            "77..7.........7...77\n"
+            "77...7........7...77\n"
+            "77...7.......7....77\n"
+            "77....7......7....77\n"
+            "77....7.....7.....77\n"
+            "77.....7....7.....77\n"
+            "77.....7...7......77\n"
+            "77......7..7......77\n"
+            "77......7.7.......77\n"
+            "77.......77.......77\n"
+            "77.......7........77\n"
+            "77................77\n"
+            "77................77\n"
+            "77777777777777777777\n"
+            "77777777777777777777");
 }
 
 // ---- FileList: at (10, 30) of the target, 300×300: screen columns 30-329, rows 90-389.
@@ -453,6 +532,20 @@ TEST_F(TextFieldTest, CaretBlinksOnTheClockAtMostOnceACall) {
   services_.AdvanceClock(10.0);
   EXPECT_TRUE(shown());  // one flip, however long the pause
   EXPECT_TRUE(shown());  // and the phase starts again from that call
+}
+
+// Readings below 0.5 s hold 0.2 s to the last bit: 0.2 and 0.4 are exactly 0.2 s apart.
+TEST_F(TextFieldTest, TheCaretHoldsItsPhaseAtExactlyAFifthOfASecond) {
+  auto shownAt = [&](double t) {
+    services_.AdvanceClock(t - services_.Seconds());
+    EXPECT_EQ(services_.Seconds(), t);
+    Run("", "");
+    return At(12, 352) == 10;
+  };
+  services_.AdvanceClock(-services_.Seconds());
+  EXPECT_TRUE(shownAt(0.2));
+  EXPECT_TRUE(shownAt(0.4));  // exactly 0.2 s: no flip
+  EXPECT_FALSE(shownAt(std::nextafter(0.4, 1.0)));
 }
 
 TEST_F(TextFieldTest, WithoutAnImageItStillEditsAndBlinks) {

@@ -49,7 +49,7 @@ class InstalledDataTest : public ::testing::Test {
     fs::create_directories(root_ / "usr/bin");
     fs::create_directories(root_ / "usr/share/fontpeek/fonts");
     fs::create_directory(root_ / "work");
-    installed_ = app::InstalledDataDirectory(root_ / "usr/bin/fontpeek");
+    folders_.installedData = app::InstalledDataDirectory(root_ / "usr/bin/fontpeek");
   }
   void Install(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     root_.Write("usr/share/fontpeek/" + name, bytes);
@@ -62,13 +62,13 @@ class InstalledDataTest : public ::testing::Test {
     Script(*services_, std::move(steps));
     platform::ServicesScope scope(*services_);
     WorkingDirectory cwd(root_ / "work");
-    return app::FontpeekMain(installed_);
+    return app::FontpeekMain(folders_);
   }
   // The top row of the first caption's first glyph.
   std::string CaptionTopRow() { return Ascii(services_->GetScreen(), 8, 2, 8, 1); }
 
   TempDir root_;
-  std::string installed_;
+  app::FontFolders folders_;
   std::unique_ptr<HeadlessServices> services_;
 };
 
@@ -127,7 +127,7 @@ bool RowShown(const platform::Screen& screen) {
   return false;
 }
 int PreviewedHeight(const platform::Screen& screen) {
-  for (int height : {8, 16}) {
+  for (int height : {8, 14, 16}) {
     if (screen.At(350, 96) == 15 && screen.At(357, 96 + height - 1) == 15) return height;
   }
   return 0;
@@ -171,6 +171,61 @@ TEST_F(InstalledDataTest, DialogListsTheWorkingDirectorysFontsWhenItHasTheFolder
               }),
               0);
     EXPECT_EQ(rowShown, c.rowShown);
+    EXPECT_EQ(height, c.previewedHeight);
+  }
+}
+
+// The user's collection (14-row fonts here) stands between the working directory's fonts/
+// (8 rows) and the installed ones (16 rows); a folder named on the command line (also 14 rows,
+// in a folder of its own) beats them all.
+TEST_F(InstalledDataTest, DialogListsTheNamedFolderElseFontsElseTheUsersCollection) {
+  enum class User { kNone, kFonts, kEmptyFolder, kPlainFile };
+  struct Case {
+    const char* what;
+    const char* named;  // "" for none, else relative to the working directory or absolute
+    bool ownFonts;
+    User user;
+    int previewedHeight;
+  };
+  const std::string named = root_ / "named";
+  const Case cases[] = {
+      {"a named folder beats all others", "../named", true, User::kFonts, 14},
+      {"a named folder given with a slash, absolute", "/named/", true, User::kNone, 14},
+      {"no name: fonts/ beats the user's collection", "", true, User::kFonts, 8},
+      {"no fonts/: the user's collection", "", false, User::kFonts, 14},
+      {"an empty collection of one's own stays empty", "", false, User::kEmptyFolder, 0},
+      {"a plain file is no collection: the installed fonts", "", false, User::kPlainFile, 16},
+      {"no collection: the installed fonts", "", false, User::kNone, 16},
+  };
+  Install("fonts/installed.fnt", CornerFont(16));
+  fs::create_directory(named);
+  root_.Write("named/named.fnt", CornerFont(14));
+  root_.Write("own.fnt", CornerFont(8));
+  const std::string user = root_ / "home/.local/share/fontpeek/fonts";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "work/fonts");
+    fs::remove_all(root_ / "home");
+    if (c.ownFonts) {
+      fs::create_directory(root_ / "work/fonts");
+      fs::copy(root_ / "own.fnt", root_ / "work/fonts/own.fnt");
+    }
+    if (c.user != User::kNone) fs::create_directories(fs::path(user).parent_path());
+    if (c.user == User::kFonts) {
+      fs::create_directory(user);
+      fs::copy(named + "/named.fnt", user + "/mine.fnt");
+    }
+    if (c.user == User::kEmptyFolder) fs::create_directory(user);
+    if (c.user == User::kPlainFile) root_.Write("home/.local/share/fontpeek/fonts", {1});
+    folders_.userFonts = user;
+    folders_.named = std::string(c.named).rfind('/', 0) == 0 ? root_.Path() + c.named : c.named;
+    int height = -1;
+    EXPECT_EQ(Run({
+                  [](HeadlessServices& s) { s.SetMouse(10, 10, 1); },  // "Открыть"
+                  [](HeadlessServices& s) { s.SetMouse(kRowX, kRowY, 1); },
+                  [&](HeadlessServices& s) { height = PreviewedHeight(s.GetScreen()); },
+              }),
+              0);
     EXPECT_EQ(height, c.previewedHeight);
   }
 }

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
+#include "text/code_pages.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ bool IsControl(std::uint32_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
 // Whether the font holds its glyphs in page's order: every glyph of codes 1-255 that names a
 // character other than a control character names the page's character of its code (codes the
 // page has none for aside), at least one does.
-bool InPageOrder(const Psf& font, platform::CodePage page) {
+bool InPageOrder(const Psf& font, text::CodePage page) {
   bool any = false;
   for (std::size_t code = 1; code < 256 && code < font.count; ++code) {
-    const std::uint32_t want = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const std::uint32_t want = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
     bool named = false;
     for (std::uint32_t u : font.names[code]) named = named || !IsControl(u);
     if (want == 0 || !named) continue;
@@ -202,6 +202,16 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
         const int height = d[at];
         const std::string name =
             base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(at + 6);
+        if (std::all_of(glyphs, glyphs + 256 * height, [](std::uint8_t b) { return b == 0; })) {
+          // 972.cp's 8x8 font is blank.
+          EXPECT_NE(output.find("refused " + entry.path().string() + ", code page " +
+                                std::to_string(page) + ": every glyph it can place is blank\n"),
+                    std::string::npos)
+              << name;
+          at += 6 + 256u * height;
+          continue;
+        }
         ++expected;
         ASSERT_TRUE(written.count(name)) << name;
         const Bytes got = ReadFile(out.Path() + "/" + name);
@@ -225,13 +235,13 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     // Named after the input, and after the page when the font names its characters and is not
     // kept in its own order.
     std::string name = base + ".fnt";
-    std::optional<platform::CodePage> page;
+    std::optional<text::CodePage> page;
     if (psf->hasTable) {
       for (const auto& [candidate, line] : written) {
         const std::string pageName = CodePageOf(line);
         if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
           name = candidate;
-          page = platform::CodePageByName(pageName);
+          page = text::CodePageByName(pageName);
         }
       }
       if (!page) {
@@ -256,7 +266,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       std::optional<std::size_t> glyph;
       const std::size_t at = static_cast<std::size_t>(code);
       const std::uint32_t u =
-          page ? platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
+          page ? text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
       if (!page || inOrder) {
         if (at < psf->count) glyph = at;
       } else if (u != 0 && at < psf->count && psf->names[at].count(u)) {
@@ -398,6 +408,144 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     ++withOwnCodes;
   }
   EXPECT_GT(withOwnCodes, 200u);
+}
+
+// Every Windows raster font of fonts-wine that fits (8 wide at most, 16 high) is written, and
+// each is, byte for byte, what the same font gives once Debian's FontForge has read the .fon
+// and written it as BDF (one BDF per font it holds); every other font of a .fon is refused.
+TEST(DebianFonts, EachWineFontImportsAsFontForgeReadsIt) {
+  const std::string folder = "/usr/share/wine/fonts";
+  if (!fs::exists(folder + "/vgafix.fon") || std::system("command -v fontforge >/dev/null") != 0) {
+    GTEST_SKIP() << "needs fonts-wine and fontforge";
+  }
+  testing_support::TempDir work;
+  const std::string bdfDir = work.Path() + "/bdf", fromFon = work.Path() + "/fon-out",
+                    fromBdf = work.Path() + "/bdf-out";
+  for (const auto& dir : {bdfDir, fromFon, fromBdf}) fs::create_directories(dir);
+  // base of the .fon -> its fitting fonts as FontForge's BDF gives them: file stem, rows.
+  std::map<std::string, std::vector<std::pair<std::string, int>>> fitting;
+  std::size_t fonts = 0, refusedExpected = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".fon") continue;
+    const std::string base = entry.path().stem().string();
+    std::string ignored;
+    ASSERT_EQ(RunCommand("fontforge -lang=ff -c 'Open($1); Generate($2, \"bdf\")' " +
+                             entry.path().string() + " " + bdfDir + "/" + base + ". 2>&1",
+                         ignored),
+              0)
+        << base;
+    fitting[base];
+  }
+  for (const auto& entry : fs::directory_iterator(bdfDir)) {
+    std::ifstream in(entry.path());
+    std::string line;
+    const std::string file = entry.path().filename().string();
+    const std::string base = file.substr(0, file.rfind('-'));
+    ++fonts;
+    while (std::getline(in, line)) {
+      int w, h, x, y;
+      if (std::sscanf(line.c_str(), "FONTBOUNDINGBOX %d %d %d %d", &w, &h, &x, &y) == 4) {
+        if (w >= 1 && w <= 8 && h >= 1 && h <= 16) {
+          fitting[base].emplace_back(entry.path().stem().string(), h);
+        } else {
+          ++refusedExpected;
+          fs::remove(entry.path());
+        }
+        break;
+      }
+    }
+  }
+  std::string fonOutput, bdfOutput;
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromFon + " 2>&1", fonOutput);
+  RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", bdfOutput);
+  ExpectNoNameLost(fonOutput);
+  const auto fonWritten = Written(fonOutput, fromFon);
+  const auto bdfWritten = Written(bdfOutput, fromBdf);
+  EXPECT_GT(fonts, 70u);
+  std::size_t expected = 0, refused = 0;
+  for (const auto& [base, heights] : fitting) {
+    expected += heights.size();
+    for (const auto& [stem, h] : heights) {
+      // FontForge's charset names no page, so its BDF keeps the order the .fon holds its
+      // glyphs in, as the .fon's own output does in its character set's page.
+      std::string fromFonName;
+      for (const auto& [name, line] : fonWritten) {
+        if (name.rfind(base + "-", 0) == 0 &&
+            name.find("-8x" + std::to_string(h) + ".fnt") != std::string::npos) {
+          fromFonName = name;
+        }
+      }
+      ASSERT_FALSE(fromFonName.empty()) << base << " 8x" << h << "\n" << fonOutput;
+      const std::string bdfName = stem + ".fnt";
+      ASSERT_TRUE(bdfWritten.count(bdfName)) << bdfName << "\n" << bdfOutput;
+      const Bytes got = ReadFile(fromFon + "/" + fromFonName);
+      EXPECT_GT(got.size(), 5u) << fromFonName;
+      EXPECT_TRUE(got == ReadFile(fromBdf + "/" + bdfName)) << fromFonName << " vs " << bdfName;
+    }
+  }
+  std::istringstream lines(fonOutput);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("refused " + folder + "/", 0) == 0 &&
+        line.find(".fon, code page ") != std::string::npos) {
+      ++refused;
+      EXPECT_NE(line.find(": glyphs of "), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(fonWritten.size(), expected);
+  EXPECT_EQ(expected, 9u);  // the eight Courier fonts (8x13) and Fixedsys (8x15)
+  EXPECT_EQ(refused, refusedExpected);
+}
+
+// unifont.hex's 8x16 glyphs, mapped to 437, 866 and 1252, are byte for byte those of the same
+// glyphs turned into BDF by unifont-bin's own hex2bdf. hex2bdf gives every font a 16-pixel
+// bounding box; of the half-width glyphs alone the true box is 8 wide, and the test says so.
+TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
+  const std::string hex = "/usr/share/unifont/unifont.hex";
+  if (!fs::exists(hex) || std::system("command -v hex2bdf >/dev/null") != 0) {
+    GTEST_SKIP() << "needs unifont and unifont-bin";
+  }
+  testing_support::TempDir work;
+  const std::string half = work.Path() + "/half.hex", bdf = work.Path() + "/half.bdf",
+                    out = work.Path() + "/out";
+  fs::create_directories(out);
+  std::size_t halfWidth = 0, fullWidth = 0;
+  {
+    std::ifstream in(hex);
+    std::ofstream keep(half);
+    for (std::string line; std::getline(in, line);) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos && line.size() - colon - 1 == 32) {
+        keep << line << "\n";
+        ++halfWidth;
+      } else if (colon != std::string::npos && line.size() - colon - 1 == 64) {
+        ++fullWidth;
+      }
+    }
+  }
+  std::string output;
+  ASSERT_EQ(RunCommand("hex2bdf " + half +
+                           " | sed 's/^FONTBOUNDINGBOX 16 /FONTBOUNDINGBOX 8 /' > " + bdf + " 2>&1",
+                       output),
+            0)
+      << output;
+  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + hex + " " +
+                           bdf + " -o " + out + " 2>&1",
+                       output),
+            0)
+      << output;
+  EXPECT_GT(halfWidth, 7000u);
+  for (const char* page : {"437", "866", "1252"}) {
+    const std::string name = std::string("unifont-") + page + ".fnt";
+    const auto written = Written(output, out);
+    ASSERT_TRUE(written.count(name)) << output;
+    EXPECT_NE(written.at(name).find(", " + std::to_string(fullWidth) +
+                                    " full-width glyphs (16x16) passed over"),
+              std::string::npos)
+        << written.at(name);
+    const Bytes got = ReadFile(out + "/" + name);
+    EXPECT_EQ(got.size(), 5u + 256 * 16) << name;
+    EXPECT_TRUE(got == ReadFile(out + "/half-" + page + ".fnt")) << name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/program.h"
 #include "controls/controls.h"
@@ -374,6 +376,217 @@ TEST_F(DialogTest, AButtonHeldOnTheEntryReopensTheDialog) {
       [&](HeadlessServices& s) { look(s); },  // the main frame, with nothing held
   });
   EXPECT_EQ(seen, "DDMDDM");
+}
+
+}  // namespace
+
+// ---- Rules held to the pixel and to the tick, where the user meets them.
+namespace {
+
+// Row i of the list shows a name: some pixel of its first cells is lit.
+bool RowShown(HeadlessServices& s, int i) {
+  for (int y = 92 + 16 * i; y < 108 + 16 * i; ++y) {
+    for (int x = 32; x < 32 + 8 * 6; ++x) {
+      if (s.GetScreen().At(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+// The caret of an empty text field, in its shown phase.
+bool CaretShown(HeadlessServices& s) { return s.GetScreen().At(32, 412) == 10; }
+
+// Moves the virtual clock on to exactly t (never back: the clock is monotonic). Below 0.5 s a
+// reading holds 0.2 s to the last bit, so that 0.2 and 0.4 are exactly 0.2 s apart; near the
+// clock's usual start of 1000 s no two readings are.
+void StandClockAt(HeadlessServices& s, double t) {
+  ASSERT_LE(s.Seconds(), t);
+  s.AdvanceClock(-s.Seconds());  // 0 exactly, then t exactly; no frame runs in between
+  s.AdvanceClock(t);
+}
+
+TEST_F(DialogTest, HiddenFilesAreNotListedThroughTheWholeProgram) {
+  dir_.Write("fonts/.hidden.fnt", CornerFont(16));
+  dir_.Write("fonts/.profile", {1});
+  std::set<std::string> chosen;  // every name a click on rows 0 to 4 gave the text field
+  std::string rows;
+  std::vector<Step> steps = {Mouse(10, 10, 1)};  // "Открыть"
+  for (int i = 0; i < 5; ++i) {
+    steps.push_back([&, i](HeadlessServices& s) {
+      if (i > 0) chosen.insert(controls::TextFieldState().rememberedText);
+      s.SetMouse(kRowX, RowY(i), 1);
+    });
+  }
+  steps.push_back([&](HeadlessServices& s) {
+    chosen.insert(controls::TextFieldState().rememberedText);
+    for (int i = 0; i < 5; ++i) rows += RowShown(s, i) ? 'R' : '.';
+  });
+  EXPECT_EQ(RunProgram(steps), 0);
+  EXPECT_EQ(chosen, (std::set<std::string>{"one.fnt", "three.fnt", "two.fnt"}));
+  EXPECT_EQ(rows, "RRR..");
+}
+
+// The caret flips when more than 0.2 s have passed since the last flip: not at 0.2 s exactly.
+// Each look reads the screen of the frame drawn at the clock the step before set.
+TEST_F(DialogTest, TheCaretFlipsOnlyOnceMoreThanAFifthOfASecondHasPassed) {
+  std::string seen;  // per frame of the dialog: C caret shown, . hidden
+  auto look = [&](HeadlessServices& s) { seen += CaretShown(s) ? 'C' : '.'; };
+  services_->AdvanceClock(-services_->Seconds());  // the program starts at 0 s
+  const int status = RunProgram({
+      [](HeadlessServices& s) {
+        s.SetMouse(10, 10, 1);  // "Открыть": the dialog's first frame draws at 0.2 s
+        StandClockAt(s, 0.2);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // the first frame shows the caret and starts its phase
+        s.SetMouse(300, 470, 0);
+        StandClockAt(s, 0.4);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // exactly 0.2 s on: no flip
+        // The least step past it, unless the frame's sleep went further already.
+        StandClockAt(s, std::max(s.Seconds(), std::nextafter(0.4, 1.0)));
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // just past it: the flip
+        StandClockAt(s, 0.5);
+      },
+      [&](HeadlessServices& s) {
+        look(s);  // 0.1 s into the hidden phase
+        StandClockAt(s, 0.65);
+      },
+      look,  // a quarter of a second after the flip: shown again
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen, "CC..C");
+}
+
+// Which rows of the bar are the up arrow, the thumb and the down arrow, to the pixel: 40 names
+// scrolled to index 2 put the thumb on screen rows 123 to 239 (offset 13, length 117).
+TEST_F(DialogTest, TheScrollBarsHitRowsToThePixel) {
+  for (int i = 0; i < 37; ++i) dir_.Write("fonts/more" + std::to_string(i), {1});
+  const auto names = Listed();
+  ASSERT_EQ(names.size(), 40u);
+  struct Case {
+    const char* name;
+    int y;
+    std::size_t first;  // the first listed name after the frame held there
+    platform::Colour upBox, thumbFill, thumbOutline, downBox;
+  };
+  const Case cases[] = {
+      {"up arrow's first row", 90, 1, 12, 1, 7, 7},
+      {"up arrow's last row", 109, 1, 12, 1, 7, 7},
+      {"track under the up arrow", 110, 2, 7, 1, 7, 7},
+      {"one row above the thumb", 122, 2, 7, 1, 7, 7},
+      {"thumb's first row", 123, 2, 7, 9, 4, 7},
+      {"thumb's last row", 239, 2, 7, 9, 4, 7},
+      {"one row below the thumb", 240, 2, 7, 1, 7, 7},
+      {"track over the down arrow", 369, 2, 7, 1, 7, 7},
+      {"down arrow's first row", 370, 3, 7, 1, 7, 12},
+      {"down arrow's last row", 389, 3, 7, 1, 7, 12},
+      {"one row below the bar", 390, 2, 7, 1, 7, 7},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    platform::Colour upBox = 0, thumbFill = 0, thumbOutline = 0, downBox = 0;
+    const std::string result = RunDialog(Join({
+        Repeat(2, Mouse(kDownX, kDownY, 1)),  // to index 2
+        {Mouse(kDownX, c.y, 1),
+         [&](HeadlessServices& s) {
+           const platform::Screen& screen = s.GetScreen();
+           upBox = screen.At(311, 100);  // the boxes' left edges
+           thumbFill = screen.At(311, 180);
+           thumbOutline = screen.At(313, 180);
+           downBox = screen.At(311, 375);
+           s.SetMouse(kRowX, RowY(0), 1);
+         },
+         Mouse(kActionX, kActionY, 1)},
+    }));
+    EXPECT_EQ(result, names[c.first]) << c.name;
+    EXPECT_EQ(upBox, c.upBox) << c.name;
+    EXPECT_EQ(thumbFill, c.thumbFill) << c.name;
+    EXPECT_EQ(thumbOutline, c.thumbOutline) << c.name;
+    EXPECT_EQ(downBox, c.downBox) << c.name;
+  }
+}
+
+// The title's top-left pixel is the dialog's (2, 2): screen (22, 62), with nothing drawn in the
+// row and column between it and the outline.
+TEST_F(DialogTest, TheTitleStandsTwoPixelsInsideTheOutline) {
+  const std::string title = app::kOpenCaption;
+  const int w = 8 * static_cast<int>(title.size()) + 2;
+  bool checked = false;
+  RunDialog({[&](HeadlessServices& s) {
+    auto want = platform::CreateImage(w, 18);
+    platform::DrawText(*want, 1, 1, title);
+    EXPECT_EQ(testing_support::Ascii(s.GetScreen(), 21, 61, w, 18), testing_support::Ascii(*want));
+    checked = true;
+  }});
+  EXPECT_TRUE(checked);
+}
+
+// Each menu entry opens the dialog under its own caption, as the title and on the action button.
+TEST_F(DialogTest, EachEntryGivesTheDialogItsCaptionAsTitleAndAction) {
+  // The caption's first 13 glyph rows as DrawText makes them, one blank column before.
+  auto drawn = [](const std::string& caption) {
+    auto image = platform::CreateImage(8 * static_cast<int>(caption.size()) + 1, 13);
+    platform::DrawText(*image, 1, 0, caption);
+    return testing_support::Ascii(*image);
+  };
+  for (const auto& [entryX, caption] : {std::pair{10, std::string(app::kOpenCaption)},
+                                        std::pair{72, std::string(app::kSaveCaption)}}) {
+    Fresh();
+    const int w = 8 * static_cast<int>(caption.size()) + 1;
+    std::string title, action;
+    EXPECT_EQ(RunProgram({Mouse(entryX, 10, 1),
+                          [&](HeadlessServices& s) {
+                            title = testing_support::Ascii(s.GetScreen(), 21, 62, w, 13);
+                            action = testing_support::Ascii(s.GetScreen(), 521, 412, w, 13);
+                            s.SetMouse(300, 300, 0);
+                          }}),
+              0);
+    EXPECT_EQ(title, drawn(caption)) << entryX;
+    EXPECT_EQ(action, drawn(caption)) << entryX;
+  }
+}
+
+// The frame of a click draws every entry, also those after the clicked one: an entry the
+// pointer has just left does not stay highlighted while the dialog stands over the program.
+TEST_F(DialogTest, TheFrameOfAClickDrawsEveryEntry) {
+  platform::Colour open = 0, save = 0;
+  RunProgram({Mouse(72, 10, 0),  // over "Сохранить"
+              Mouse(10, 10, 1),  // then, in one step, pressed on "Открыть"
+              [&](HeadlessServices& s) {
+                open = s.GetScreen().At(0, 0);
+                save = s.GetScreen().At(72, 0);
+                s.SetMouse(300, 300, 0);
+              }});
+  EXPECT_EQ(open, 3);
+  EXPECT_EQ(save, 0);
+}
+
+// The font file is read when the text changes, not in every frame: a file replaced under an
+// unchanged name keeps its earlier chart until the name is typed anew.
+TEST_F(DialogTest, ThePreviewIsReadAgainOnlyWhenTheNameChanges) {
+  std::string seen;  // per look: P a chart, . the empty panel
+  auto look = [&](HeadlessServices& s) { seen += PreviewShown(s) ? 'P' : '.'; };
+  std::vector<Step> steps;
+  for (char c : std::string("one.fnt")) steps.push_back(Key(std::string(1, c)));
+  steps.push_back([&](HeadlessServices& s) {
+    look(s);
+    dir_.Write("fonts/one.fnt", {1, 2, 3});  // no font any more
+  });
+  steps.push_back(look);
+  steps.push_back(look);
+  steps.push_back([&](HeadlessServices& s) {
+    look(s);
+    s.PressKey("x");
+    s.PressKey(platform::kBackspaceKey);
+  });
+  steps.push_back(look);  // "one.fntx": read, no such file
+  steps.push_back(look);  // "one.fnt" again: read again, no font
+  steps.push_back(Mouse(kActionX, kActionY, 1));
+  EXPECT_EQ(RunDialog(steps), "one.fnt");
+  EXPECT_EQ(seen, "PPPP..");
 }
 
 }  // namespace

@@ -11,11 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/code_pages.h"
 #include "test_support.h"
-#include "tools/import/cpi.h"
+#include "text/code_pages.h"
 #include "tools/import/font_import.h"
-#include "tools/import/pcf.h"
+#include "tools/import/forms/forms.h"
 
 namespace {
 
@@ -91,11 +90,11 @@ Bytes Cpi(const std::vector<Entry>& entries, bool nt) {
 }
 
 // code page:height of every font read, or the error.
-std::string Summary(const fontimport::ContainerRead& read) {
+std::string Summary(const fontimport::InputRead& read) {
   if (!read.error.empty()) return read.error;
   std::string out;
   for (const auto& f : read.fonts) {
-    out += (out.empty() ? "" : " ") + std::to_string(f.codePage) + ":";
+    out += (out.empty() ? "" : " ") + std::to_string(f.containerPage.value_or(-1)) + ":";
     out += f.read.font ? std::to_string(f.read.font->height) : f.read.error;
   }
   return out;
@@ -119,6 +118,16 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
   Bytes wide = Cpi({{437, 1, {16}}}, false);
   wide[0x19 + 28 + 6 + 1] = 9;  // two bytes a row, so half as many glyphs fill the same bytes
   Put16(wide, 0x19 + 28 + 6 + 4, 128);
+  // The limits of the form, each refusing only what breaks it where it can.
+  Bytes tall = Cpi({{437, 1, {16, 17}}}, false);
+  Bytes fewGlyphs = Cpi({{437, 1, {16}}, {850, 1, {8}}}, false);
+  Put16(fewGlyphs, 0x19 + 28 + 6 + 4, 128);  // 437's font: 128 glyphs of 16 rows
+  Bytes leaving = Cpi({{437, 1, {8}}, {850, 1, {8}}}, false);
+  Put32(leaving, 0x19 + 2,
+        static_cast<std::uint32_t>(leaving.size()));  // the next entry: past the end
+  Bytes manyEntries = Cpi({{437, 1, {8}}}, false);
+  Put16(manyEntries, 0x17, 257);
+  const Bytes manyFonts = Cpi({{437, 1, std::vector<int>(17, 8)}}, false);
   const Case cases[] = {
       {"DOS form", Cpi({{437, 1, {16, 14, 8}}, {850, 1, {16, 14, 8}}}, false),
        "437:16 437:14 437:8 850:16 850:14 850:8"},
@@ -129,10 +138,18 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
       {"looping entries", loop, "damaged code page entry"},
       {"truncated", truncated, "damaged fonts of code page 437"},
       {"too wide", wide, "437:glyphs of 9x16: wider than 8 pixels"},
+      {"a font too tall, alone", tall, "437:16 437:glyphs of 8x17: taller than 16 rows"},
+      {"a font of 128 glyphs, alone", fewGlyphs, "437:128 glyphs, not 256 850:8"},
+      {"an entry chained past the end", leaving, "damaged code page entry"},
+      {"257 entries", manyEntries, "damaged code page information header"},
+      {"17 fonts in an entry", manyFonts, "damaged fonts of code page 437"},
+      {"16 fonts in an entry", Cpi({{437, 1, std::vector<int>(16, 8)}}, false),
+       "437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 "
+       "437:8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadCpi(c.bytes)), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
 
-  const auto read = fontimport::ReadCpi(Cpi({{437, 1, {14}}}, true));
+  const auto read = fontimport::ReadInput(Cpi({{437, 1, {14}}}, true));
   ASSERT_EQ(read.fonts.size(), 1u);
   const auto& font = *read.fonts[0].read.font;
   ASSERT_EQ(font.glyphs.size(), 256u);
@@ -149,18 +166,27 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     ++files;
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes d((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(fontimport::IsKbdCp(d)) << entry.path();
+    ASSERT_TRUE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << entry.path();
     const int page = d[0x10] | d[0x11] << 8;
     const std::string p = std::to_string(page) + ":";
-    EXPECT_EQ(Summary(fontimport::ReadKbdCp(d)), p + "16 " + p + "14 " + p + "8") << entry.path();
+    // Each font's glyphs follow its 6-byte header; 972.cp's 8x8 font is blank.
+    auto blank = [&](std::size_t at, int height) {
+      return std::all_of(d.begin() + static_cast<std::ptrdiff_t>(at + 6),
+                         d.begin() + static_cast<std::ptrdiff_t>(at + 6 + 256 * height),
+                         [](std::uint8_t b) { return b == 0; });
+    };
+    const std::string last =
+        blank(0x22 + 2 * 6 + 256 * 30, 8) ? "every glyph it can place is blank" : "8";
+    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + last) << entry.path();
     // The 8x16 glyph of 'A' as stored right after the headers.
-    const auto read = fontimport::ReadKbdCp(d);
+    const auto read = fontimport::ReadInput(d);
     EXPECT_EQ(read.fonts[0].read.font->glyphs[65][5], Reverse(d[0x22 + 6 + 65 * 16 + 5]));
   }
   if (files == 0) GTEST_SKIP() << "kbd is not installed";
   // A PSF font is no .cp file, nor is a .cp file cut short.
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes{0x36, 4, 0, 8}));
-  EXPECT_FALSE(fontimport::IsKbdCp(Bytes(9779, 0)));
+  for (const Bytes& d : {Bytes{0x36, 4, 0, 8}, Bytes(9779, 0)}) {
+    EXPECT_FALSE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << d.size();
+  }
 }
 
 // A BDF font of one glyph per code 32-126: glyph c is `width` wide and c % 7 + 1 rows high,
@@ -197,8 +223,16 @@ Bytes ReadAll(const std::string& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The one file in folder, as bytes; empty unless there is exactly one.
+Bytes OnlyFile(const std::string& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  return files.size() == 1 ? ReadAll(files[0]) : Bytes();
+}
+
 // Every layout bdftopcf writes (row pad, scan unit, bit and byte order) reads as pcf2bdf reads
-// it back, and the usual one as the BDF font it was made from.
+// it back, and the usual one as the BDF font it was made from; the tool writes the same font
+// of the PCF font as of pcf2bdf's BDF.
 TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
   if (std::system("command -v bdftopcf >/dev/null && command -v pcf2bdf >/dev/null") != 0) {
     GTEST_SKIP() << "needs bdftopcf (xfonts-utils) and pcf2bdf";
@@ -213,7 +247,9 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
     std::ofstream(bdf) << TestBdf(size.width, size.height, size.descent);
     const auto original = fontimport::ReadFont(ReadAll(bdf));
     ASSERT_TRUE(original.font) << original.error;
-    // bdftopcf writes rows padded to 8 bytes wrongly (pcf2bdf reads the same stray rows).
+    // bdftopcf writes rows padded to 8 bytes wrongly, and where a scan unit is wider than the
+    // pad and the byte order is not the bit order it swaps bytes across rows, losing some;
+    // pcf2bdf reads the same stray rows.
     for (const char* pad : {"-p1", "-p2", "-p4", "-p8"}) {
       for (const char* unit : {"-u1", "-u2", "-u4"}) {
         for (const char* order : {"-m -M", "-l -L", "-m -L", "-l -M"}) {
@@ -221,15 +257,17 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
                                       " -o " + pcf + " " + bdf + " && pcf2bdf -o " + back + " " +
                                       pcf;
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
-          const auto got = fontimport::ReadPcf(ReadAll(pcf));
+          const auto got = fontimport::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
-          if (!got.font) {
-            // A scan unit wider than the row pad splits a row over units.
-            EXPECT_EQ(got.error, "PCF: unknown bitmap layout") << what;
+          const auto want = fontimport::ReadFont(ReadAll(back));
+          if (!want.font) {
+            // With the byte order not the bit order, a scan unit of 2 or 4 and a pad of 2 or
+            // more, bdftopcf writes no pixel at all.
+            EXPECT_EQ(want.error, "every glyph it can place is blank") << what;
+            EXPECT_EQ(got.error, want.error) << what;
             continue;
           }
-          const auto want = fontimport::ReadFont(ReadAll(back));
-          ASSERT_TRUE(want.font) << want.error;
+          ASSERT_TRUE(got.font) << what << ": " << got.error;
           EXPECT_EQ(got.font->width, size.width) << what;
           EXPECT_EQ(got.font->readHeight, size.height) << what;
           EXPECT_EQ(got.font->descent, std::optional<int>(size.descent)) << what;
@@ -238,6 +276,24 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
           if (std::string(pad) == "-p4" && std::string(unit) == "-u1") {
             EXPECT_TRUE(got.font->glyphs == original.font->glyphs) << what;
           }
+          // Where users meet it (one size: the odd rows are those a unit spans).
+          if (size.height != 7) continue;
+          std::string output;
+          for (const std::string& input : {pcf, back}) {
+            const std::string out = dir.Path() + "/out-" + fs::path(input).stem().string();
+            fs::remove_all(out);
+            fs::create_directory(out);
+            EXPECT_EQ(
+                testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437 " +
+                                                input + " -o " + out + " 2>&1",
+                                            output),
+                0)
+                << what << "\n"
+                << output;
+          }
+          const Bytes fromPcf = OnlyFile(dir.Path() + "/out-t");
+          EXPECT_FALSE(fromPcf.empty()) << what;
+          EXPECT_EQ(fromPcf, OnlyFile(dir.Path() + "/out-back")) << what;
         }
       }
     }
@@ -269,8 +325,7 @@ Bytes Psf2Of1251() {
   std::vector<std::uint32_t> chars;
   for (int code = 32; code < 256; ++code) {
     if (code == 127) continue;
-    const auto cp =
-        platform::CodePageToUnicode(platform::CodePage::k1251, static_cast<std::uint8_t>(code));
+    const auto cp = text::CodePageToUnicode(text::CodePage::k1251, static_cast<std::uint8_t>(code));
     if (cp != 0) chars.push_back(cp);
   }
   while (chars.size() < 300) chars.push_back(0x2800 + static_cast<std::uint32_t>(chars.size()));
@@ -330,6 +385,87 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
 
   EXPECT_EQ(Run("--codepage 866,cp9999 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 2);
   EXPECT_NE(text.find("unknown code page \"cp9999\""), std::string::npos) << text;
+}
+
+// A DOS code page file of `entries` entries of page 437 that all point at one area of 16 8x16
+// fonts: 16 x entries fonts in a few KiB more than 16 fonts take.
+Bytes SharedFontsCpi(int entries) {
+  Bytes d(0x19, 0);
+  std::copy_n(
+      "\xFF"
+      "FONT   ",
+      8, d.begin());
+  Put16(d, 0x10, 1);
+  d[0x12] = 1;
+  Put32(d, 0x13, 0x17);
+  Put16(d, 0x17, static_cast<std::uint32_t>(entries));
+  const std::size_t fontsAt = d.size() + 28u * static_cast<std::size_t>(entries);
+  for (int i = 0; i < entries; ++i) {
+    const std::size_t at = d.size();
+    d.resize(at + 28, 0);
+    Put16(d, at, 28);
+    Put32(d, at + 2, static_cast<std::uint32_t>(i + 1 < entries ? at + 28 : 0));
+    Put16(d, at + 6, 1);
+    Put16(d, at + 0x10, 437);
+    Put32(d, at + 0x18, static_cast<std::uint32_t>(fontsAt));
+  }
+  const Bytes fonts = PageFonts(std::vector<int>(16, 16));
+  d.insert(d.end(), fonts.begin(), fonts.end());
+  return d;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A fill costs what it gives, not what it holds: of a container of 4096 8x16 fonts of one page
+// only one can give glyphs, and an input of another height needs none. Reading them all took
+// 126 MB; the tool is run in a 48 MB address space (not under AddressSanitizer, which needs
+// more to start).
+TEST_F(ImportRun, AFillCostsWhatItGivesNotWhatItHolds) {
+  Write("big.cpi", SharedFontsCpi(256));
+  const std::string tall = TestBdf(8, 16, 4), shorter = TestBdf(8, 14, 3);
+  Write("tall.bdf", Bytes(tall.begin(), tall.end()));
+  Write("short.bdf", Bytes(shorter.begin(), shorter.end()));
+  const std::string limit = kAddressSanitizer ? "" : "ulimit -v 49152; ";
+  // What the line says after the page, and the glyph of code 200 (a box piece ASCII lacks).
+  auto run = [&](const std::string& args, std::string& glyph200) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    std::string text;
+    EXPECT_EQ(
+        testing_support::RunCommand(
+            limit + FONTPEEK_IMPORT + " --codepage 437 " + args + " -o " + Out() + " 2>&1", text),
+        0)
+        << args << "\n"
+        << text;
+    const Bytes file = OnlyFile(Out());
+    const std::size_t cell = file.size() / 256;
+    glyph200 = file.empty()
+                   ? ""
+                   : std::string(file.begin() + 5 + 200 * cell, file.begin() + 5 + 201 * cell);
+    const std::size_t page = text.find(", code page 437");
+    return page == std::string::npos ? text : text.substr(page, text.find('\n', page) - page);
+  };
+  std::string alone, filled, other;
+  const std::string fill = "--fill " + dir_.Path() + "/big.cpi ";
+  const std::string tallLine = run(dir_.Path() + "/tall.bdf", alone);
+  EXPECT_NE(tallLine.find(" codes without a glyph"), std::string::npos) << tallLine;
+  EXPECT_EQ(alone, std::string(16, '\0'));
+  EXPECT_EQ(run(fill + dir_.Path() + "/tall.bdf", filled), ", code page 437");
+  std::string want;
+  for (int r = 0; r < 16; ++r) want += static_cast<char>(Reverse(StoredRow(200, r)));
+  EXPECT_EQ(filled, want);
+  // Of another height the fill gives nothing.
+  EXPECT_EQ(run(fill + dir_.Path() + "/short.bdf", other), run(dir_.Path() + "/short.bdf", other));
 }
 
 TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) {
@@ -541,8 +677,8 @@ std::vector<int> GlyphsOf(const Bytes& file, std::size_t glyphs) {
 // The page a font goes to and the glyph each code takes, on small fonts: where Unicode tables
 // and charsets meet the code pages.
 TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
-  using platform::CodePage;
-  using platform::CodePageToUnicode;
+  using text::CodePage;
+  using text::CodePageToUnicode;
   auto page = [](CodePage p, int code) {
     return CodePageToUnicode(p, static_cast<std::uint8_t>(code));
   };
@@ -718,7 +854,7 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"ISO8859-1 encodings beyond 255 only",
        CharsetBdf("ISO8859", "1", {0x400, 0x401}),
        "",
-       "no glyph of it lands on a code",
+       "every glyph it can place is blank",
        {}},
   };
   for (const auto& c : cases) {
@@ -773,6 +909,249 @@ TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
   EXPECT_EQ(Run("--version", text), 0);
   EXPECT_EQ(text.rfind("fontpeek-import ", 0), 0u) << text;
   EXPECT_EQ(Run("--c-table x -o y", text), 2);  // the data generator's, not the user's
+}
+
+}  // namespace
+
+// ---- Options and folder inputs held where the user meets them: the built tool on a small
+// folder.
+namespace {
+
+// A fill serves only inputs of its own cell height, whichever of a container's fonts comes
+// first: a container whose first font is 8 rows high must not lend it to a 16-row input.
+TEST_F(ImportRun, AFillOfAnotherCellHeightChangesNothing) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 1\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\nENDCHAR\nENDFONT\n";
+  Write("one.bdf", Bytes(bdf.begin(), bdf.end()));
+  Write("other.cpi", Cpi({{437, 1, {8, 14}}}, false));
+  Write("both.cpi", Cpi({{437, 1, {8, 16}}}, false));
+  const std::string args = "--force --codepage 437 " + dir_.Path() + "/one.bdf -o " + Out();
+  std::string alone, other, both;
+  ASSERT_EQ(Run(args, alone), 0) << alone;
+  const Bytes aloneFile = ReadAll(Out() + "/one-437.fnt");
+  ASSERT_EQ(aloneFile.size(), 5u + 256 * 16) << alone;
+  ASSERT_NE(alone.find(" codes without a glyph"), std::string::npos) << alone;
+  EXPECT_EQ(Run("--fill " + dir_.Path() + "/other.cpi " + args, other), 0) << other;
+  EXPECT_EQ(other, alone);
+  EXPECT_EQ(ReadAll(Out() + "/one-437.fnt"), aloneFile);
+  // The same container with a 16-row font after its 8-row one fills from that font alone.
+  EXPECT_EQ(Run("--fill " + dir_.Path() + "/both.cpi " + args, both), 0) << both;
+  EXPECT_NE(both.find("/one-437.fnt: 8x16, code page 437\n"), std::string::npos) << both;
+  const Bytes filled = ReadAll(Out() + "/one-437.fnt");
+  ASSERT_EQ(filled.size(), 5u + 256 * 16) << both;
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(filled[5 + 66 * 16 + r], Reverse(StoredRow(66, r))) << r;
+  }
+  // The input's own glyph comes first.
+  EXPECT_EQ(Bytes(filled.begin() + 5 + 65 * 16, filled.begin() + 5 + 66 * 16),
+            Bytes(aloneFile.begin() + 5 + 65 * 16, aloneFile.begin() + 5 + 66 * 16));
+}
+
+// A link to a regular font file inside a folder given as input is imported as the file is,
+// under the link's name; a link to a folder is not entered.
+TEST_F(ImportRun, LinksToFontFilesInAFolderAreImportedLikeTheFiles) {
+  Bytes raw(256 * 16);
+  for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 5);
+  Write("elsewhere/EGA.F16", raw);
+  Write("elsewhere/deeper/x.F16", raw);
+  fs::create_directories(dir_.Path() + "/in");
+  fs::create_symlink(dir_.Path() + "/elsewhere/EGA.F16", dir_.Path() + "/in/link.F16");
+  fs::create_directory_symlink(dir_.Path() + "/elsewhere/deeper", dir_.Path() + "/in/folder");
+  std::string text;
+  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0) << text;
+  EXPECT_EQ(text, "written " + Out() +
+                      "/link.F16.fnt: 8x16, its first 256 glyphs in order (raw without "
+                      "character names)\nsummary: 1 written, 0 refused\n");
+  fs::create_directories(dir_.Path() + "/direct");
+  EXPECT_EQ(Run(dir_.Path() + "/elsewhere/EGA.F16 -o " + dir_.Path() + "/direct", text), 0);
+  EXPECT_EQ(ReadAll(Out() + "/link.F16.fnt"), ReadAll(dir_.Path() + "/direct/EGA.F16.fnt"));
+}
+
+}  // namespace
+
+namespace {
+
+// Of several fills, and of a container's fonts, the first that has the character wins: "¥" is
+// code 0x9D of code page 437 and 0xBE of 850, so the glyph shows which font lent it.
+TEST_F(ImportRun, TheFirstFillThatHasTheCharacterWins) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 1\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\nENDCHAR\nENDFONT\n";
+  Write("one.bdf", Bytes(bdf.begin(), bdf.end()));
+  Write("437.cpi", Cpi({{437, 1, {16}}}, false));
+  Write("850.cpi", Cpi({{850, 1, {16}}}, false));
+  Write("437-850.cpi", Cpi({{437, 1, {16}}, {850, 1, {16}}}, false));
+  Write("850-437.cpi", Cpi({{850, 1, {16}}, {437, 1, {16}}}, false));
+  struct Case {
+    const char* name;
+    std::string fills;
+    int glyph;  // the fill's glyph that code 0x9D shows
+  };
+  const std::string d = dir_.Path();
+  const Case cases[] = {
+      {"437 given first", "--fill " + d + "/437.cpi --fill " + d + "/850.cpi", 0x9D},
+      {"850 given first", "--fill " + d + "/850.cpi --fill " + d + "/437.cpi", 0xBE},
+      {"a container holding 437 first", "--fill " + d + "/437-850.cpi", 0x9D},
+      {"a container holding 850 first", "--fill " + d + "/850-437.cpi", 0xBE},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    ASSERT_EQ(Run("--force --codepage 437 " + c.fills + " " + d + "/one.bdf -o " + Out(), text), 0)
+        << c.name << "\n"
+        << text;
+    const Bytes file = ReadAll(Out() + "/one-437.fnt");
+    ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
+    for (int r = 0; r < 16; ++r) {
+      EXPECT_EQ(file[5 + 0x9D * 16 + r], Reverse(StoredRow(c.glyph, r))) << c.name << " row " << r;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A BDF font's charset names its characters: ISO10646 as Unicode, ISO8859-N and KOI8-R through
+// that code page (codes below 32 there are no PC symbols), any other by position. One lit glyph,
+// written for code page 1251, lands on the code that shows its character.
+TEST_F(ImportRun, ABdfCharsetNamesTheCharacters) {
+  struct Case {
+    const char* name;
+    const char* registry;
+    const char* encoding;
+    std::vector<int> encodings;  // each glyph lit
+    std::vector<int> codes;      // the codes of 1251 whose glyphs are lit
+  };
+  const Case cases[] = {
+      {"ISO10646: U+0410", "ISO10646", "1", {0x410}, {0xC0}},
+      {"ISO8859-5: 0xB0 is А", "ISO8859", "5", {0xB0}, {0xC0}},
+      {"KOI8-R: 0xE1 is А", "KOI8", "R", {0xE1}, {0xC0}},
+      {"ISO8859-1: 0x01 keeps the font's own glyph", "ISO8859", "1", {0x01, 0x41}, {0x01, 0x41}},
+      {"another charset: by position", "JISX0201.1976", "0", {0xB0, 0x01}, {0x01, 0xB0}},
+  };
+  for (const auto& c : cases) {
+    std::string bdf = std::string("STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 2\n") +
+                      "CHARSET_REGISTRY \"" + c.registry + "\"\nCHARSET_ENCODING \"" + c.encoding +
+                      "\"\nENDPROPERTIES\n";
+    for (int e : c.encodings) {
+      bdf += "STARTCHAR g\nENCODING " + std::to_string(e) + "\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n";
+    }
+    bdf += "ENDFONT\n";
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("font.bdf", Bytes(bdf.begin(), bdf.end()));
+    std::string text;
+    ASSERT_EQ(Run("--codepage 1251 " + dir_.Path() + "/font.bdf -o " + Out(), text), 0)
+        << c.name << "\n"
+        << text;
+    const fs::directory_iterator written(Out());
+    ASSERT_NE(written, fs::directory_iterator()) << c.name;
+    const Bytes file = ReadAll(written->path().string());
+    ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
+    std::vector<int> lit;
+    for (int code = 0; code < 256; ++code) {
+      bool any = false;
+      for (int r = 0; r < 16; ++r) any = any || file[5 + code * 16 + r] != 0;
+      if (any) lit.push_back(code);
+    }
+    EXPECT_EQ(lit, c.codes) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a PCF font must hold together, tried by patching one made by bdftopcf: every glyph's
+// bitmap lies inside the bitmaps table, and every encoding names a glyph.
+TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
+  if (std::system("command -v bdftopcf >/dev/null") != 0) {
+    GTEST_SKIP() << "needs bdftopcf (xfonts-utils)";
+  }
+  testing_support::TempDir dir;
+  const std::string bdf = dir.Path() + "/t.bdf", pcf = dir.Path() + "/t.pcf";
+  std::ofstream(bdf) << TestBdf(8, 16, 4);
+  // Little-endian throughout, so that the patches below need no byte order.
+  ASSERT_EQ(std::system(("bdftopcf -p1 -u1 -l -L -o " + pcf + " " + bdf).c_str()), 0);
+  const Bytes made = ReadAll(pcf);
+  ASSERT_TRUE(fontimport::ReadFont(made).font);
+  auto get32 = [](const Bytes& d, std::size_t at) {
+    return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8 | d.at(at + 2) << 16 |
+                                      d.at(at + 3) << 24);
+  };
+  // The table of contents: a count at 4, then type, format, size and offset of each table.
+  auto tableAt = [&](std::uint32_t type) -> std::size_t {
+    for (std::uint32_t i = 0; i < get32(made, 4); ++i) {
+      if (get32(made, 8 + 16 * i) == type) return get32(made, 8 + 16 * i + 12);
+    }
+    ADD_FAILURE() << "no table of type " << type;
+    return 0;
+  };
+  const std::size_t bitmaps = tableAt(1 << 3), encodings = tableAt(1 << 5);
+  const std::uint32_t glyphs = get32(made, bitmaps + 4);
+  Bytes outside = made;  // every glyph's offset far past the bitmaps' data
+  for (std::uint32_t i = 0; i < glyphs; ++i) Put32(outside, bitmaps + 8 + 4 * i, 0x7FFFFF00);
+  Bytes noGlyph = made;  // the first code's glyph index one past the last glyph
+  Put16(noGlyph, encodings + 14, glyphs);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"glyphs outside the bitmaps", outside, "PCF: a glyph lies outside the bitmaps"},
+      {"an encoding of no glyph", noGlyph, "PCF: an encoding names no glyph"},
+  };
+  for (const auto& c : cases) {
+    const auto read = fontimport::ReadFont(c.bytes);
+    EXPECT_FALSE(read.font) << c.name;
+    EXPECT_EQ(read.error, c.error) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the forms take without a character table: raw tables of 256 glyphs of 1 to 16 rows, and
+// PSF2 fonts of 256 or 512 glyphs (the first 256 kept in order); other counts need a table.
+TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
+  auto psf2 = [](std::uint32_t count) {
+    Bytes d(32 + count * 16, 0x18);
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, count, 16, 16, 8};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int status;
+    const char* line;  // what the line says after "written OUT/font.fnt: " or "refused IN: "
+  };
+  const Case cases[] = {
+      {"raw, 1 row", Bytes(256, 0x18), 0,
+       "8x8, padded from 8x1, its first 256 glyphs in order (raw without character names)"},
+      {"raw, 16 rows", Bytes(4096, 0x18), 0,
+       "8x16, its first 256 glyphs in order (raw without character names)"},
+      {"raw, 17 rows", Bytes(256 * 17, 0x18), 1, "not a font of a known form"},
+      {"raw, a byte short", Bytes(255, 0x18), 1, "not a font of a known form"},
+      {"PSF2 of 512 glyphs", psf2(512), 0,
+       "8x16, its first 256 glyphs in order (PSF2 without character names)"},
+      {"PSF2 of 300 glyphs", psf2(300), 1, "300 glyphs without a Unicode table, not 256 or 512"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("font", c.bytes);
+    std::string text;
+    EXPECT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), c.status) << c.name << "\n" << text;
+    const std::string head =
+        c.status == 0 ? "written " + Out() + "/font.fnt: " : "refused " + dir_.Path() + "/font: ";
+    EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -120,12 +120,12 @@ TEST_F(ImportTest, PsfIsRemappedGlyphByGlyphToEveryCodePage) {
     const auto read = fontimport::ReadFontFile(path);
     ASSERT_TRUE(read.font) << name << ": " << read.error;
     for (const char* pageName : {"437", "850", "866", "1251", "1253", "koi8-r"}) {
-      const auto page = *platform::CodePageByName(pageName);
+      const auto page = *text::CodePageByName(pageName);
       const auto converted = fontimport::Convert(*read.font, page);
       ASSERT_EQ(converted.glyphTable.size(), 256u * reference.height);
       int missing = 0;
       for (int code = 0; code < 256; ++code) {
-        const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+        const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
         const auto found = reference.first.find(cp);
         for (int r = 0; r < reference.height; ++r) {
           const std::uint8_t got = converted.glyphTable[code * reference.height + r];
@@ -149,7 +149,7 @@ TEST_F(ImportTest, ARawTableIsTheSameGlyphsInTheOtherBitOrder) {
     raw.insert(raw.end(), reference.glyphs[g].begin(), reference.glyphs[g].end());
   const auto read = ReadFont(raw);
   ASSERT_TRUE(read.font) << read.error;
-  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k1251);
+  const auto converted = fontimport::Convert(*read.font, text::CodePage::k1251);
   EXPECT_FALSE(converted.remapped);  // a raw table names no characters: kept in order
   for (std::size_t i = 0; i < raw.size(); ++i) {
     ASSERT_EQ(converted.glyphTable[i], Reverse(raw[i])) << i;
@@ -186,7 +186,7 @@ TEST_F(ImportTest, ABdfMadeFromAPsfConvertsToTheSameTable) {
   ASSERT_TRUE(fromBdf.font) << fromBdf.error;
   const auto fromPsf = fontimport::ReadFontFile(path);
   ASSERT_TRUE(fromPsf.font);
-  for (auto page : {platform::CodePage::k1251, platform::CodePage::k866}) {
+  for (auto page : {text::CodePage::k1251, text::CodePage::k866}) {
     EXPECT_EQ(fontimport::Convert(*fromBdf.font, page).glyphTable,
               fontimport::Convert(*fromPsf.font, page).glyphTable);
   }
@@ -348,7 +348,7 @@ TEST(ImportReaders, DuplicateBdfEncodingsKeepTheFirstAndSaySo) {
   ASSERT_TRUE(read.font) << read.error;
   ASSERT_EQ(read.font->notes.size(), 1u);
   EXPECT_EQ(read.font->notes[0], "1 duplicate encoding (the first glyph of each kept)");
-  const auto converted = fontimport::Convert(*read.font, platform::CodePage::k437);
+  const auto converted = fontimport::Convert(*read.font, text::CodePage::k437);
   EXPECT_EQ(converted.glyphTable[65 * 8], 0x01);  // the first glyph: its leftmost pixel
 }
 
@@ -521,7 +521,8 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
   EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
 
   EXPECT_EQ(Run("--codepage 9999 " + dir_ / "EGA.F16" + " -o " + out), 2);
-  EXPECT_EQ(Run(dir_ / "EGA.F16"), 2);
+  // No -o and no home to find the user's collection in.
+  EXPECT_EQ(Run(dir_ / "EGA.F16", nullptr, "env -u XDG_DATA_HOME -u HOME "), 2);
 }
 
 }  // namespace
@@ -594,6 +595,131 @@ TEST_F(ImportCommand, OnlyIdenticalFileNamesCollide) {
       0)
       << text;
   EXPECT_EQ(Listed(), (std::set<std::string>{"Lat2.bdf-850.fnt", "Lat2-850.fnt"})) << text;
+}
+
+// gzip data as zlib stores it uncompressed: 23 bytes more than plain, so its size can be chosen.
+std::vector<std::uint8_t> StoredGzip(const std::vector<std::uint8_t>& plain) {
+  std::vector<std::uint8_t> packed(plain.size() + 64);
+  z_stream s{};
+  deflateInit2(&s, 0, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = const_cast<Bytef*>(plain.data());
+  s.avail_in = static_cast<uInt>(plain.size());
+  s.next_out = packed.data();
+  s.avail_out = static_cast<uInt>(packed.size());
+  deflate(&s, Z_FINISH);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  return packed;
+}
+
+// Raw tables have only a size, so bytes of that size are one only when nothing else says what
+// they are; bytes that merely begin like a font are not one.
+TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
+  auto text = [](std::size_t size) {
+    std::string line = "fontpeek (0.1.0) unstable; urgency=medium\n";
+    std::string out;
+    while (out.size() < size) out += line;
+    return Bytes(out.substr(0, size));
+  };
+  std::vector<std::uint8_t> binary(2025);
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<std::uint8_t>(i * 13);
+  // A 4096-byte raw table (glyph g's rows all g) whose first bytes say something else.
+  auto raw = [](const std::vector<std::uint8_t>& start) {
+    auto d = Raw(16);
+    std::copy(start.begin(), start.end(), d.begin());
+    return d;
+  };
+  // The layout of a kbd .cp file: one screen entry of one 8x8 font of 507 glyphs that ends at
+  // byte 4096.
+  auto cpLayout = raw({});
+  cpLayout[6] = 1, cpLayout[7] = 0;            // screen
+  cpLayout[28 + 2] = 1, cpLayout[28 + 3] = 0;  // one font
+  const std::uint8_t font[] = {8, 8, 0, 0, 507 & 0xFF, 507 >> 8};
+  std::copy(std::begin(font), std::end(font), cpLayout.begin() + 34);
+  auto psf1 = Cat({0x36, 0x04, 0, 8}, std::vector<std::uint8_t>(256 * 8 + 10, 0x18));
+  std::vector<std::uint8_t> psf2(32 + 256 * 16, 0x18);
+  const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 256, 16, 16, 8};
+  std::memcpy(psf2.data(), header, sizeof header);
+  for (int g = 0; g < 256; ++g) psf2.insert(psf2.end(), {static_cast<std::uint8_t>('A'), 0xFF});
+  psf2.insert(psf2.end(), {1, 2, 3});
+  std::string bdf = "STARTFONT 2.1\nCOMMENT ";
+  const std::string glyph =
+      "\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR a\nENCODING 65\nBBX 8 1 0 0\n"
+      "BITMAP\nFF\n";
+  bdf += std::string(2048 - bdf.size() - glyph.size(), 'x') + glyph;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* line;  // what the input's line says after its name, or "raw" for a raw table
+  };
+  const Case cases[] = {
+      {"text of a raw table's size", text(256), "not a font of a known form (plain text)"},
+      {"gzip of text, itself of a raw table's size", StoredGzip(text(2025)),
+       "not a font of a known form (plain text)"},
+      {"gzip of bytes no form reads, itself of a raw table's size", StoredGzip(binary),
+       "not a font of a known form (PSF1, PSF2, BDF"},
+      {"raw table beginning like a 1-row PSF1", raw({0x36, 0x04, 0x00, 0x01}), "raw"},
+      {"raw table beginning like gzip data", raw({0x1F, 0x8B, 0x08, 0x00}), "raw"},
+      {"raw table with a .cp file's layout", cpLayout, "raw"},
+      {"PSF1 with bytes after its glyphs", psf1, "10 bytes after the glyphs"},
+      {"PSF2 with bytes after its table", psf2, "3 bytes after the glyphs and their Unicode table"},
+      {"BDF of a raw table's size, cut short", Bytes(bdf), "a glyph without ENDCHAR"},
+  };
+  ASSERT_EQ(StoredGzip(text(2025)).size(), 2048u);
+  ASSERT_EQ(Bytes(bdf).size(), 2048u);
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    dir_.Write("input", c.bytes);
+    std::string output;
+    const int status = Run(dir_ / "input" + " -o " + dir_ / "out", &output);
+    if (std::string(c.line) == "raw") {
+      EXPECT_EQ(status, 0) << c.name << "\n" << output;
+      EXPECT_EQ(output.rfind("written ", 0), 0u) << c.name << "\n" << output;
+      EXPECT_NE(output.find("raw"), std::string::npos) << c.name << "\n" << output;
+      // The glyphs as they are stored, 'A' among them.
+      const auto listed = Listed();
+      const auto file = listed.empty()
+                            ? std::vector<std::uint8_t>()
+                            : testing_support::ReadGzip(dir_ / ("out/" + *listed.begin()));
+      EXPECT_EQ(file.size(), 4101u) << c.name;
+      if (file.size() == 4101u) {
+        EXPECT_EQ(file[5 + 65 * 16], Reverse(65)) << c.name;
+      }
+    } else {
+      EXPECT_EQ(status, 1) << c.name << "\n" << output;
+      EXPECT_EQ(output.rfind("refused " + dir_ / "input" + ": " + c.line, 0), 0u) << c.name << "\n"
+                                                                                  << output;
+      EXPECT_TRUE(Listed().empty()) << c.name;
+    }
+  }
+}
+
+// A font that would come out blank is refused, whatever its form; a lit glyph it cannot place
+// (after the first 256 of a font without names) does not count.
+TEST_F(ImportCommand, NothingBlankIsWritten) {
+  std::vector<std::uint8_t> psf512 = {0x36, 0x04, 1, 8};
+  psf512.resize(4 + 512 * 8, 0);
+  psf512[4 + 300 * 8] = 0x80;  // glyph 300: beyond the 256 a font without names keeps
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"raw table of zeros", std::vector<std::uint8_t>(4096, 0)},
+      {"gzipped PSF1 lit only past its first 256 glyphs", Gzip(psf512)},
+      {"BDF of blank glyphs", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\n00\n")},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("blank", c.bytes);
+    std::string output;
+    EXPECT_EQ(Run(dir_ / "blank" + " -o " + dir_ / "out", &output), 1) << c.name << "\n" << output;
+    EXPECT_EQ(
+        output.rfind("refused " + dir_ / "blank" + ": every glyph it can place is blank\n", 0), 0u)
+        << c.name << "\n"
+        << output;
+    EXPECT_TRUE(Listed().empty()) << c.name;
+  }
 }
 
 TEST_F(ImportCommand, DuplicateEncodingsAreReportedInTheWrittenLine) {
@@ -685,6 +811,92 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 1);
   EXPECT_NE(text.find("summary: 0 written, 1 refused: 1 the file exists"), std::string::npos)
       << text;
+}
+
+}  // namespace
+
+// ---- The options and limits of --help and the manual page, through the built tool.
+namespace {
+
+TEST_F(ImportCommand, UsageErrorsEndWithStatusTwoSayingWhyAndWriteNothing) {
+  const std::string out = dir_ / "out";
+  const std::string font = dir_ / "EGA.F16";
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"-o without its folder", font + " -o", "-o needs a value"},
+      {"--fill without its font", font + " -o " + out + " --fill", "--fill needs a value"},
+      {"--name without its name", font + " -o " + out + " --name", "--name needs a value"},
+      {"no input", "-o " + out, "no input"},
+      {"--name with two inputs", "--name x.fnt " + font + " " + dir_ / "junk.bin" + " -o " + out,
+       "--name goes with a single input"},
+      {"--name with a folder of two files", "--name x.fnt " + dir_.Path() + " -o " + out,
+       "--name goes with a single input"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(Run(c.args, &text), 2) << c.name << "\n" << text;
+    EXPECT_EQ(text.rfind(std::string("fontpeek-import: ") + c.why + "\nusage: fontpeek-import", 0),
+              0u)
+        << c.name << "\n"
+        << text;
+    EXPECT_TRUE(Listed().empty()) << c.name;
+  }
+}
+
+TEST_F(ImportCommand, DashHIsHelp) {
+  std::string help, h;
+  EXPECT_EQ(Run("--help", &help), 0);
+  EXPECT_EQ(Run("-h", &h), 0);
+  EXPECT_EQ(h, help);
+  EXPECT_NE(help.find("--fill FONT"), std::string::npos) << help;
+}
+
+// The summary counts the refusals by reason: sizes and names that differ are left out of it.
+TEST_F(ImportCommand, TheSummaryCountsRefusalsByReason) {
+  auto psf2 = [](std::uint32_t width) {  // 256 glyphs, 16 rows
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    std::vector<std::uint8_t> d(32 + 256 * 16 * rowBytes, 0);
+    const std::uint32_t header[8] = {0x864AB572u, 0, 32, 0, 256, 16 * rowBytes, 16, width};
+    std::memcpy(d.data(), header, sizeof header);
+    return d;
+  };
+  fs::create_directory(dir_ / "in");
+  dir_.Write("in/a9.psf", psf2(9));
+  dir_.Write("in/b12.psf", psf2(12));
+  dir_.Write("in/c.psf", {0x36, 4, 0, 8});
+  dir_.Write("in/d.psf", {0x36, 4, 0, 16, 1});
+  fs::copy_file(dir_ / "EGA.F16", dir_ / "in/e.F16");
+  std::string text;
+  EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 1) << text;
+  EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 glyphs wider than 8 pixels; 2 truncated "
+                      "glyph data\n"),
+            std::string::npos)
+      << text;
+}
+
+// Inputs and fills of more than 16 MiB are refused unread; 16 MiB itself is read.
+TEST_F(ImportCommand, InputsOverSixteenMebibytesAreRefused) {
+  const std::string out = dir_ / "out";
+  for (const auto& [size, reason] :
+       {std::pair{std::uintmax_t{16} << 20, "not a font of a known form"},
+        std::pair{(std::uintmax_t{16} << 20) + 1, "larger than 16 MiB"}}) {
+    dir_.Write("big", {});
+    fs::resize_file(dir_ / "big", size);  // sparse: no disk spent
+    std::string text;
+    EXPECT_EQ(Run(dir_ / "big" + " -o " + out, &text), 1) << size;
+    EXPECT_NE(text.find("refused " + dir_ / "big" + ": " + reason), std::string::npos)
+        << size << "\n"
+        << text;
+  }
+  std::string text;
+  EXPECT_EQ(Run("--fill " + dir_ / "big" + " " + dir_ / "EGA.F16" + " -o " + out, &text), 1);
+  EXPECT_NE(text.find("fill font " + dir_ / "big" + ": larger than 16 MiB"), std::string::npos)
+      << text;
+  EXPECT_TRUE(Listed().empty());
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 # AppStream metadata and the manual pages pass their validators; cpack builds a Debian package
 # on which lintian finds no error and no warning. The package, unpacked into a scratch root, is
 # run under Xvfb: from an empty folder it draws its captions and lists its fonts from its own
-# installed data, and from a folder with a font16rus and a fonts/ of its own, those win.
+# installed data, and from a folder with a font16rus and a fonts/ of its own, those win. From a
+# terminal it answers --help and --version, with or without a display, with the package's
+# version. Its desktop entry, launched by gio from a home folder, lists the user's collection
+# (filled by fontpeek-import given no -o) or the folder it is given, and the window carries the
+# installed icon.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(realpath "$1") source=$(realpath "$2")
@@ -23,8 +27,10 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] ||
     fail "no ${size}x$size icon in the hicolor theme"
 done
-grep -qx "Path=$prefix/share/fontpeek" "$prefix/share/applications/fontpeek.desktop" ||
-  fail "the desktop entry does not start in the installed folder"
+entry=$prefix/share/applications/fontpeek.desktop
+grep -qx "Exec=$prefix/bin/fontpeek %f" "$entry" && grep -qx 'MimeType=inode/directory;' "$entry" ||
+  fail "the desktop entry does not run $prefix/bin/fontpeek on a folder"
+grep -q '^Path=' "$entry" && fail "the desktop entry chooses the working directory"
 
 # ---- validators: each must say nothing but success, hints included
 out=$(desktop-file-validate "$prefix/share/applications/fontpeek.desktop" 2>&1) ||
@@ -58,8 +64,8 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on libc6"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 entry=$root/usr/share/applications/fontpeek.desktop
-grep -qx "Path=/usr/share/fontpeek" "$entry" && grep -qx "Exec=/usr/bin/fontpeek" "$entry" ||
-  fail "the packaged desktop entry does not run /usr/bin/fontpeek in /usr/share/fontpeek"
+grep -qx "Exec=/usr/bin/fontpeek %f" "$entry" && ! grep -q '^Path=' "$entry" ||
+  fail "the packaged desktop entry does not run /usr/bin/fontpeek on a folder where it is started"
 [ -z "$(file "$root/usr/bin/fontpeek" "$root/usr/bin/fontpeek-import" | grep -v ', stripped')" ] ||
   fail "unstripped binaries in the package"
 
@@ -156,7 +162,41 @@ run_in() {
     fail "started in $dir: the console is not empty: $(cat "$work/out.txt" "$work/err.txt")"
 }
 
-start_xvfb || fail "no X server"
+# ---- the installed program and tool from a terminal, with no display and with one
+# answer WHAT ARGS...: the installed program's stdout in $answer, run with the display
+# use_display ("" for none)
+answer() {
+  local what=$1
+  shift
+  answer=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY ${use_display:+DISPLAY=$use_display} \
+    "$root/usr/bin/fontpeek" "$@" 2>"$work/err.txt") || fail "$what: status $?"
+  [ -s "$work/err.txt" ] && fail "$what: stderr: $(cat "$work/err.txt")"
+}
+for display in "" x11; do
+  use_display=
+  [ -n "$display" ] && { start_xvfb || fail "no X server"; use_display=$DISPLAY; }
+  answer "--version ${display:-without a display}" --version
+  [ "$answer" = "fontpeek $version" ] || fail "fontpeek --version says $answer, the package $version"
+  answer "--help ${display:-without a display}" --help
+  [[ $answer == "usage: fontpeek [DIR]"* ]] || fail "fontpeek --help: $answer"
+done
+[ "$("$root/usr/bin/fontpeek-import" --version)" = "fontpeek-import $version" ] ||
+  fail "fontpeek-import --version is not $version"
+# refused STATUS ARGS...: the installed program refuses ARGS in one line with STATUS, no window
+refused() {
+  local want=$1
+  shift
+  (cd "$work" && "$root/usr/bin/fontpeek" "$@" >"$work/out.txt" 2>"$work/err.txt")
+  local got=$?
+  [ "$got" -eq "$want" ] && [ ! -s "$work/out.txt" ] && [ "$(wc -l <"$work/err.txt")" -eq 1 ] ||
+    fail "fontpeek $*: status $got, not $want, or not one line: $(cat "$work/err.txt")"
+}
+refused 1 "$work/missing"
+refused 1 "$deb"
+refused 2 --bogus
+refused 2 "$work" "$work"
+[ -z "$(xdotool search --name '^fontpeek' 2>/dev/null)" ] || fail "a window opened for the command line"
+
 installed=$root/usr/share/fontpeek
 mapfile -t bundled < <(ls "$installed/fonts")
 [ ${#bundled[@]} -gt 1 ] || fail "the package holds no fonts"
@@ -175,5 +215,63 @@ a=$(drawn_md5 8 $white $open_caption)
 load_font "$installed/font16rus"
 [ "$a" != "$(drawn_md5 8 $white $open_caption)" ] || fail "the two font16rus draw the same captions"
 run_in "$own" "$own/font16rus" "$own/font16rus" mine.fnt
+
+# ---- the desktop entry, launched as a desktop does (GLib's gio expands its Exec line), from a
+# home folder of no fonts whose collection the installed fontpeek-import, given no -o, fills
+home=$work/home
+mkdir "$home"
+sed "s|^Exec=/usr/bin/|Exec=$root/usr/bin/|" "$entry" >"$work/fontpeek.desktop"
+(cd "$home" && env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/fontpeek-import" \
+  "$source/fonts/cp866-8x8.fnt" >"$work/import.txt" 2>&1) || fail "import: $(cat "$work/import.txt")"
+collection=$home/.local/share/fontpeek/fonts
+grep -qx "written $collection/cp866-8x8.fnt: .*" "$work/import.txt" && [ -f "$collection/cp866-8x8.fnt" ] ||
+  fail "fontpeek-import without -o did not write into $collection: $(cat "$work/import.txt")"
+# launch TITLE [FOLDER]: the entry launched from the home folder, its window titled TITLE in wid
+launch() {
+  local title=$1
+  shift
+  (cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" gio launch "$work/fontpeek.desktop" "$@" \
+    >"$work/out.txt" 2>"$work/err.txt") || fail "gio launch: status $?"
+  wid=
+  for _ in $(seq 400); do
+    wid=$(xdotool search --name "^fontpeek" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "the desktop entry ${1:+with $1 }opened no window"
+  [ "$(xdotool getwindowname "$wid")" = "$title" ] ||
+    fail "the desktop entry's window is titled $(xdotool getwindowname "$wid"), not $title"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+# listed_and_quit NAME...: the dialog lists exactly NAME... with the installed captions; then
+# Escape twice ends the program, leaving the console empty.
+listed_and_quit() {
+  local pid
+  pid=$(xprop -id "$wid" _NET_WM_PID | grep -o '[0-9]*$')
+  expect_captions "$installed/font16rus" "launched from the desktop"
+  xdotool mousemove --window "$wid" 30 10 click 1
+  expect_pixel 20 60 "$grey" "the dialog's outline"
+  expect_listed "$installed/font16rus" "$@"
+  xdotool key Escape
+  expect_pixel 20 60 0,0,0 "the screen after Escape in the dialog"
+  xdotool key Escape
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "the program launched from the desktop did not end"
+  [ -s "$work/out.txt" ] || [ -s "$work/err.txt" ] &&
+    fail "launched from the desktop: the console is not empty: $(cat "$work/out.txt" "$work/err.txt")"
+}
+launch fontpeek
+# Its icon on the way: the installed 64x64 one, as the window system holds it.
+icon=$(xprop -notype -id "$wid" 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' |
+  tr ',' '\n' | awk 'NR > 2 { printf "%d,%d,%d\n", int($1 / 65536) % 256, int($1 / 256) % 256, $1 % 256 }')
+[ "$icon" = "$(convert "$root/usr/share/icons/hicolor/64x64/apps/fontpeek.png" -depth 8 rgb:- |
+  od -An -tu1 -v | tr -s ' ' '\n' | grep -v '^$' | paste -d, - - -)" ] ||
+  fail "the window's icon is not the installed fontpeek.png"
+listed_and_quit cp866-8x8.fnt
+folder="$work/a folder"
+mkdir "$folder"
+cp "$source/fonts/cp437-8x16.fnt" "$source/fonts/cp437-8x14.fnt" "$folder/"
+launch "fontpeek - $folder" "$folder"
+listed_and_quit cp437-8x16.fnt cp437-8x14.fnt
 
 echo "installed and packaged, lintian clean: $(basename "$deb"); the installed program finds its data"

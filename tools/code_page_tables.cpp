@@ -1,10 +1,10 @@
-// Writes platform/code_page_tables.inc to standard output: the Unicode code point of every code
+// Writes text/code_page_tables.inc to standard output: the Unicode code point of every code
 // of every supported code page, as the C library's iconv decodes it. iconv gives control
 // characters for codes 1-31 and 127; a PC screen font shows graphic symbols there, so those
 // codes take the PC's symbols. Codes iconv leaves undefined or decodes to a control character
 // get 0 (no character).
 //
-//   code-page-tables > platform/code_page_tables.inc
+//   code-page-tables > text/code_page_tables.inc
 
 #include <iconv.h>
 
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ int main() {
       "// 1-31 and 127 carry the PC's graphic symbols, as a PC screen font shows them.\n"
       "// Do not edit.\n"
       "constexpr std::uint16_t kUnicodeOf[%zu][256] = {\n",
-      platform::kCodePages.size());
-  for (const auto& page : platform::kCodePages) {
+      text::kCodePages.size());
+  for (const auto& page : text::kCodePages) {
     const std::string iconvName(page.iconvName);
     iconv_t cd = iconv_open("UCS-4LE", iconvName.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -58,9 +58,9 @@ int main() {
     for (int code = 0; code < 256; ++code) {
       std::uint32_t codePoint = Decode(cd, static_cast<unsigned char>(code));
       if (code < 32) {
-        codePoint = platform::kPcSymbols[code];
+        codePoint = text::kPcSymbols[code];
       } else if (code == 127) {
-        codePoint = platform::kPcSymbol127;
+        codePoint = text::kPcSymbol127;
       } else if (IsControl(codePoint) || codePoint > 0xFFFF) {
         codePoint = 0;
       }

@@ -1,5 +1,5 @@
-// fontpeek-icon: draws the program's icon with its own renderer and its own start-up glyphs,
-// "Аб" in white on the cyan of a highlighted menu entry, as PNG files for the hicolor theme.
+// fontpeek-icon: draws the program's icon (app/icon.h) with its own renderer and its own
+// start-up glyphs as PNG files for the hicolor theme.
 //
 //   fontpeek-icon FONT16RUS DIR SIZE...
 //
@@ -17,41 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "fontfile/font_file.h"
-#include "platform/draw.h"
 #include "platform/file_system.h"
 #include "platform/palette.h"
 
 namespace {
 
-constexpr int kPicture = 16;
-constexpr platform::Colour kGround = platform::kCyan;  // the highlighted menu entry
-constexpr platform::Colour kLetters = platform::kWhite;
-const char kCaption[] = "\xC0\xE1";  // "Аб" in code page 1251
+constexpr int kPicture = app::kIconSize;
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "fontpeek-icon: %s\n", why.c_str());
   return 1;
-}
-
-// The two letters centred on the ground by the box of their lit pixels.
-std::unique_ptr<platform::Image> Picture() {
-  auto probe = platform::CreateImage(kPicture, kPicture);
-  platform::DrawText(*probe, 0, 0, kCaption, kLetters);
-  int left = kPicture, right = -1, top = kPicture, bottom = -1;
-  for (int y = 0; y < kPicture; ++y) {
-    for (int x = 0; x < kPicture; ++x) {
-      if (probe->At(x, y) == 0) continue;
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  }
-  auto picture = platform::CreateImage(kPicture, kPicture);
-  platform::DrawFilledBox(*picture, {0, 0}, {kPicture - 1, kPicture - 1}, kGround);
-  if (right < 0) return picture;
-  platform::DrawText(*picture, (kPicture - (right - left + 1)) / 2 - left,
-                     (kPicture - (bottom - top + 1)) / 2 - top, kCaption, kLetters);
-  return picture;
 }
 
 void Chunk(std::string& png, const char* type, const std::string& data) {
@@ -77,7 +54,7 @@ std::string Png(const platform::Image& picture, int size) {
       const int px = (x - margin) >= 0 ? (x - margin) / scale : -1;
       const int py = (y - margin) >= 0 ? (y - margin) / scale : -1;
       const bool inside = px >= 0 && py >= 0 && px < kPicture && py < kPicture;
-      const platform::Rgb rgb = palette[inside ? picture.At(px, py) : kGround];
+      const platform::Rgb rgb = palette[inside ? picture.At(px, py) : app::kIconGround];
       raw += static_cast<char>(rgb.r), raw += static_cast<char>(rgb.g);
       raw += static_cast<char>(rgb.b);
     }
@@ -108,8 +85,10 @@ int main(int argc, char** argv) {
   if (!font || fontfile::CheckFontFile(font->data(), font->size()) != fontfile::FontKind::k8x16) {
     return Fail(std::string(argv[1]) + " is not an 8x16 font file");
   }
-  std::copy(font->begin() + fontfile::kHeaderSize, font->end(), platform::ScreenFont().begin());
-  const auto picture = Picture();
+  platform::GlyphTable glyphs{};
+  std::copy(font->begin() + fontfile::kHeaderSize, font->end(), glyphs.begin());
+  const auto picture = app::IconPicture(glyphs);
+  if (!picture) return Fail("out of memory");
 
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -1,7 +1,7 @@
 // fontpeek-import: turns PC screen fonts of other forms into font files for fonts/.
 //
 //   fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
-//                   INPUT... -o DIR
+//                   INPUT... [-o DIR]
 //
 // Prints one line per font: written, or refused with the reason; then one summary line. Exit
 // status 0 when all were written, 1 when any was refused, 2 for a usage error. An existing file
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_fonts.h"
+#include "tools/import/fills.h"
 #include "tools/import/font_import.h"
 #include "tools/import/inputs.h"
 #include "tools/import/naming.h"
@@ -30,7 +32,7 @@ using fontimport::Printable;
 
 constexpr const char* kUsage =
     "usage: fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]...\n"
-    "                       [--name NAME] [--force] INPUT... -o DIR\n";
+    "                       [--name NAME] [--force] INPUT... [-o DIR]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "fontpeek-import: %s\n%s", Printable(why).c_str(), kUsage);
@@ -41,7 +43,7 @@ void Help() {
   // The page names, wrapped to the width of the text around them.
   std::string pages = "  Pages:";
   std::size_t lineStart = 0;
-  for (const auto& page : platform::kCodePages) {
+  for (const auto& page : text::kCodePages) {
     if (pages.size() - lineStart + 1 + page.name.size() > 88) {
       pages += "\n ";
       lineStart = pages.size() - 2;
@@ -53,23 +55,26 @@ void Help() {
       "Inputs: font files, or folders, which stand for the regular files under them at any\n"
       "depth, in sorted order. Forms read, gzip-compressed or not: PSF 1 and 2 (.psf, .psfu),\n"
       "BDF, X11 PCF, DOS code page files (.cpi: FONT and FONT.NT; not DR-DOS's compressed\n"
-      "DRFONT) and kbd's .cp files, raw glyph tables (256 glyphs of 1-16 rows, a byte a row)\n"
-      "and fontpeek's own font files.\n"
+      "DRFONT) and kbd's .cp files, Windows raster fonts (.FNT versions 2 and 3, and .FON\n"
+      "files, NE and PE, one output per font they hold; the character set gives the code page),\n"
+      "GNU Unifont .hex text (its 8x16 glyphs; the 16x16 ones are passed over and counted),\n"
+      "DOS/V FONTX2 fonts (single-byte ones), the font of an XBIN picture, raw glyph tables\n"
+      "(256 glyphs of 1-16 rows, a byte a row) and fontpeek's own font files.\n"
       "\n"
       "Sizes: glyphs up to 8 pixels wide and 16 rows high. Narrower glyphs stay at the cell's\n"
       "left; heights other than 8, 14 and 16 go into the next of those cells, the extra rows\n"
-      "blank: on top where the form gives a baseline (BDF, PCF), so that the baseline keeps its\n"
-      "distance from the bottom, else shared above and below (the odd row below).\n"
+      "blank: on top where the form gives a baseline (BDF, PCF, FNT), so that the baseline keeps\n"
+      "its distance from the bottom, else shared above and below (the odd row below).\n"
       "\n"
       "--codepage auto (the default): a font that does not name its characters keeps its\n"
-      "  order; a container's font keeps its own code page; a font with a Unicode table or a\n"
-      "  charset (PSF, BDF, PCF) goes to the page that holds it in its own order, else to the\n"
-      "  one that shows most of its letters, those of the script fewest pages have first (a\n"
-      "  font of Latin letters only goes first to a page it shows whole), then most of its\n"
-      "  codes; ties go to the page its charset declares, else to 437. A font whose letters\n"
-      "  are largely of a script no page has (Georgian, Armenian), or none of whose\n"
-      "  characters any page has (braille), keeps its order, and its line says why. When\n"
-      "  another page has letters the chosen one lacks, the line names it.\n"
+      "  order; a container's font, and a Windows font, keeps its own code page; a font with a\n"
+      "  Unicode table or a charset (PSF, BDF, PCF, .hex) goes to the page that holds it in its\n"
+      "  own order, else to the one that shows most of its letters, those of the script fewest\n"
+      "  pages have first (a font of Latin letters only goes first to a page it shows whole),\n"
+      "  then most of its codes; ties go to the page its charset declares, else to 437. A font\n"
+      "  whose letters are largely of a script no page has (Georgian, Armenian), or none of\n"
+      "  whose characters any page has (braille), keeps its order, and its line says why.\n"
+      "  When another page has letters the chosen one lacks, the line names it.\n"
       "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
       "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
       "  characters.\n%s\n"
@@ -83,16 +88,19 @@ void Help() {
       "  glyphs lands on a code is refused.\n"
       "--fill FONT: takes characters the input lacks from FONT (same cell height); repeatable.\n"
       "--name NAME: the output's name, for an input that gives one output.\n"
+      "-o DIR: the folder written into; without it, your own collection, which fontpeek\n"
+      "  lists where the working directory has no fonts/: $XDG_DATA_HOME/fontpeek/fonts\n"
+      "  (by default ~/.local/share/fontpeek/fonts), made when missing.\n"
       "--force: replaces existing files in DIR.\n"
       "--version: prints the version.\n"
       "\n"
       "Names: an output is named after its input's file name less \".gz\" and one format\n"
-      "ending (.psf .psfu .bdf .pcf .cpi .cp .fnt); a container's font adds its code page and\n"
-      "size (EGA-437-8x16.fnt); glyphs mapped to a code page add the page\n"
-      "(Uni2-VGA16-437.fnt), unless a container's font keeps its own. Inputs whose file names\n"
-      "differ but would meet this way (a.psf, a.psf.gz) both keep their whole file name, so\n"
-      "inputs collide only when their file names are identical: then the second is refused,\n"
-      "never written over the first.\n"
+      "ending (.psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb); a container's font, and a\n"
+      "Windows font, adds its code page and size (EGA-437-8x16.fnt); glyphs mapped to a code\n"
+      "page add the page (Uni2-VGA16-437.fnt), unless a container's font keeps its own. Inputs\n"
+      "whose file names differ but would meet this way (a.psf, a.psf.gz) both keep their whole\n"
+      "file name, so inputs collide only when their file names are identical: then the second\n"
+      "is refused, never written over the first.\n"
       "\n"
       "Every file is written whole into DIR or not at all, and only when fontpeek's own font\n"
       "file check accepts it. Exit status: 0 all written, 1 some refused, 2 usage error.\n",
@@ -126,9 +134,9 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                                      // --name
-  std::vector<std::optional<platform::CodePage>> pages;  // empty: auto; none: own
-  std::vector<fontimport::SourceFont> fills;
+  std::string name;                   // --name
+  std::vector<std::optional<text::CodePage>> pages;  // empty: auto; none: own
+  fontimport::Fills fills;
   std::set<std::string> written;
   int writtenCount = 0;
   std::map<std::string, int> refusals;  // reason kind -> count
@@ -141,7 +149,7 @@ struct Run {
 
 // One output to make of a font: mapped to a page, or kept in order (page none).
 struct Plan {
-  std::optional<platform::CodePage> page;
+  std::optional<text::CodePage> page;
   bool keptInOrder = false;
   std::string why;  // why a font that names its characters keeps its order
 };
@@ -149,7 +157,7 @@ struct Plan {
 std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font,
                               std::optional<int> containerPage) {
   const auto ownPage =
-      containerPage ? platform::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
+      containerPage ? text::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
   if (!fontimport::NamesCharacters(font)) return {{std::nullopt, true, {}}};
   // The font's own order: a container's page, a charset's page, or its glyphs as they are.
   const Plan own = ownPage            ? Plan{ownPage, true, {}}
@@ -157,7 +165,7 @@ std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font
                                       : Plan{std::nullopt, true, "--codepage own"};
   if (run.pages.empty()) {
     if (ownPage) return {own};
-    auto choice = fontimport::ChooseCodePage(font, run.fills);
+    auto choice = fontimport::ChooseCodePage(font, run.fills.ForCell(font.height));
     if (!choice.page) return {{std::nullopt, true, choice.why}};
     return {{choice.page, false, {}}};
   }
@@ -172,7 +180,7 @@ fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& pla
   facts.containerPage = in.containerPage;
   facts.width = in.read.font->width;
   facts.height = in.read.font->readHeight;
-  if (plan.page) facts.mappedPage = std::string(platform::NameOfCodePage(*plan.page));
+  if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
   if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
   return facts;
 }
@@ -200,7 +208,7 @@ std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int>
     return ", its first 256 glyphs in order (" +
            (plan.why.empty() ? font.form + " without character names" : plan.why) + ")";
   }
-  const std::string name(platform::NameOfCodePage(*plan.page));
+  const std::string name(text::NameOfCodePage(*plan.page));
   if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
   std::string line = ", code page " + name;
   if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
@@ -216,7 +224,7 @@ std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int>
             (converted.borrowed > 1 ? " glyphs" : " glyph") + " borrowed from look-alikes";
   }
   if (const auto other = fontimport::PageForLettersLacking(font, *plan.page)) {
-    const std::string otherName(platform::NameOfCodePage(other->page));
+    const std::string otherName(text::NameOfCodePage(other->page));
     line += "; " + otherName + " has " + std::to_string(other->letters) + " of its letters that " +
             name + " lacks (--codepage " + name + "," + otherName + " gives both)";
   }
@@ -243,8 +251,8 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
       source.glyphOf.clear();
       source.ownGlyphAt.clear();
     }
-    const auto converted =
-        fontimport::Convert(source, plan.page.value_or(platform::CodePage::k437), run.fills);
+    const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
+                                               run.fills.ForCell(source.height));
     const std::string outName =
         run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
     if (!fontimport::IsSafeName(outName)) {
@@ -258,7 +266,7 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     if (converted.landed == 0) {
       run.Refuse(what,
                  "no glyph of it lands on a code of " +
-                     (plan.page ? "code page " + std::string(platform::NameOfCodePage(*plan.page))
+                     (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
                                 : std::string("its own order")) +
                      (run.pages.empty() ? " (nor of any page known here)" : ""));
       continue;
@@ -284,14 +292,14 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
 }
 
 // The pages of "437,866,koi8-r" ("own" as none), or none with the unknown name in error.
-std::optional<std::vector<std::optional<platform::CodePage>>> PagesOf(const std::string& list,
-                                                                      std::string& error) {
-  std::vector<std::optional<platform::CodePage>> pages;
+std::optional<std::vector<std::optional<text::CodePage>>> PagesOf(const std::string& list,
+                                                                  std::string& error) {
+  std::vector<std::optional<text::CodePage>> pages;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
-    const auto page = platform::CodePageByName(name);
+    const auto page = text::CodePageByName(name);
     if (name == "own") {
       if (std::find(pages.begin(), pages.end(), std::nullopt) == pages.end()) pages.emplace_back();
     } else if (!page) {
@@ -342,7 +350,16 @@ int main(int argc, char** argv) {
     run.pages = *pages;
   }
   if (inputs.empty()) return Usage("no input");
-  if (run.dir.empty()) return Usage("no output folder (-o DIR)");
+  if (run.dir.empty()) {
+    // The user's collection, which the program lists; made on first use.
+    run.dir = platform::UserFontDirectory();
+    if (run.dir.empty())
+      return Usage("no -o DIR, and neither XDG_DATA_HOME nor HOME is a full path");
+    if (const std::string error = platform::MakeFolders(run.dir); !error.empty()) {
+      std::fprintf(stderr, "fontpeek-import: %s\n", Printable(error).c_str());
+      return 1;
+    }
+  }
   struct stat info {};
   if (::stat(run.dir.c_str(), &info) != 0) {
     std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(run.dir).c_str(),
@@ -354,17 +371,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
-  for (const auto& path : fillPaths) {
-    auto read = fontimport::ReadInputFile(path);
-    for (auto& font : read.fonts) {
-      if (!font.read.font && read.error.empty()) read.error = font.read.error;
-    }
-    if (!read.error.empty()) {
-      std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(path).c_str(),
-                   Printable(read.error).c_str());
-      return 1;
-    }
-    for (auto& font : read.fonts) run.fills.push_back(std::move(*font.read.font));
+  if (const auto refused = run.fills.Open(fillPaths)) {
+    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", Printable(refused->path).c_str(),
+                 Printable(refused->error).c_str());
+    return 1;
   }
 
   const auto expanded = fontimport::ExpandInputs(inputs);

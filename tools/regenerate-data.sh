@@ -12,7 +12,7 @@ src=/usr/share/consolefonts
 [ -x "$import" ] || { echo "build it first: cmake --build build --target fontpeek-import" >&2; exit 1; }
 [ -x "$ctable" ] || { echo "build it first: cmake --build build --target font-c-table" >&2; exit 1; }
 [ -x "$tables" ] || { echo "build it first: cmake --build build --target code-page-tables" >&2; exit 1; }
-"$tables" >"$root/platform/code_page_tables.inc"
+"$tables" >"$root/text/code_page_tables.inc"
 [ -d "$src" ] || { echo "missing $src: apt-get install console-setup-linux" >&2; exit 1; }
 
 # make PAGE HEIGHT OUTPUT-DIR NAME SOURCE...: the first source is converted; the others, then

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/code_pages.h"
-#include "platform/utf8.h"
+#include "text/code_pages.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -86,12 +86,12 @@ std::vector<KeyCode> TextToCodes(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     // A malformed sequence is typed as "?".
-    const std::uint32_t codePoint = DecodeUtf8(utf8, i).value_or(0xFFFD);
+    const std::uint32_t codePoint = text::DecodeUtf8(utf8, i).value_or(0xFFFD);
     // Control characters never come as text; a stray one would be a key of its own meaning.
     if (codePoint < 0x20 || codePoint == 0x7F) continue;
     // Codes below 32 show symbols too (U+2190 "←" is 27), but as keys they are Escape, Enter and
     // the rest: a typed symbol must never arrive as one of them. 127 ("⌂") is an ordinary glyph.
-    const auto code = UnicodeToCodePage(CodePage::k437, codePoint);
+    const auto code = text::UnicodeToCodePage(text::CodePage::k437, codePoint);
     const bool printable = code && *code >= 0x20;
     codes.emplace_back(1, printable ? static_cast<char>(*code) : '?');
   }

@@ -25,6 +25,7 @@
 #include "platform/palette.h"
 #include "platform/presenter.h"
 #include "platform/sdl/frame_trace.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_output.h"
 #include "platform/sdl/x11_errors.h"
@@ -120,6 +121,7 @@ void SdlServices::OpenWindow() {
   bool ok = window != nullptr;
   if (ok) {
     window_.reset(window);
+    ApplyWindowIcon(window);
     output_ = useRenderer_ ? MakeRendererOutput(window) : MakeSurfaceOutput(window);
     ok = Relayout();
     if (!ok && !useRenderer_) {

@@ -1,44 +1,98 @@
 #pragma once
 
 // The import fuzz targets' invariant: whatever a reader accepts is a font of a valid height
-// whose every glyph has that many rows, converts to bytes that the program's own font file
-// check accepts as a font of that height (so of 5 + 256 × height bytes), reads back as the
-// same glyphs, keeps a font in the page's order byte for byte, and the same input gives the same
-// bytes twice; every glyph a font names lies within it, and --codepage auto has an answer.
+// whose every glyph has that many rows, with a lit glyph it can place (one it names, or without
+// names one of its first 256); it converts to bytes that the program's own font file check
+// accepts as a font of that height (so of 5 + 256 × height bytes), with a lit glyph wherever
+// one of the font's lit glyphs shows a character of the page; imported again (unless blank) it
+// gives the same bytes, and the same input gives the same bytes twice; a font in the page's
+// order comes out byte for byte, every glyph a font names lies within it, and --codepage auto
+// has an answer.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "tools/import/font_import.h"
+#include "tools/import/forms/forms.h"
 #include "tools/import/output.h"
 #include "tools/import/page_choice.h"
 
 namespace fuzzing {
 
-using Reader = fontimport::ReadResult (*)(const std::vector<std::uint8_t>&);
+using Reader = fontimport::InputRead (*)(const std::vector<std::uint8_t>&);
 
 // A code page chosen by the input, so that every page is tried.
-inline platform::CodePage PageFor(std::size_t size) {
-  return platform::kCodePages[size % platform::kCodePages.size()].page;
+inline text::CodePage PageFor(std::size_t size) {
+  return text::kCodePages[size % text::kCodePages.size()].page;
 }
 
 inline void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-// The font file of font converted to page with fills, after checking it as above.
+inline bool Lit(const std::vector<std::uint8_t>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row != 0; });
+}
+
+// Whether the font's conversion to page must show a lit glyph: it keeps its order and one of
+// its first 256 glyphs is lit, or one of its lit glyphs names a character of page.
+inline bool MustShowALitGlyph(const fontimport::SourceFont& font, text::CodePage page) {
+  if (!fontimport::NamesCharacters(font)) {
+    for (std::size_t g = 0; g < font.glyphs.size() && g < 256; ++g) {
+      if (Lit(font.glyphs[g])) return true;
+    }
+    return false;
+  }
+  for (const auto& [code, glyph] : font.ownGlyphAt) {
+    if (Lit(font.glyphs[glyph])) return true;
+  }
+  // The glyph a code takes: in the page's order the one at the code, else the one at the code
+  // when it names the code's character too, else the first that does.
+  const bool inOrder = fontimport::InPageOrder(font, page);
+  for (int code = 1; code < 256; ++code) {
+    const auto at = static_cast<std::size_t>(code);
+    if (inOrder && at < font.glyphs.size()) {
+      if (Lit(font.glyphs[at])) return true;
+      continue;
+    }
+    if (font.ownGlyphAt.count(code) != 0) continue;
+    const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const auto found = font.glyphOf.find(cp);
+    if (cp == 0 || found == font.glyphOf.end()) continue;
+    std::size_t glyph = found->second;
+    const auto [from, to] = font.laterGlyphsOf.equal_range(cp);
+    for (auto later = from; font.positional && later != to; ++later) {
+      if (later->second == at) glyph = at;
+    }
+    if (Lit(font.glyphs[glyph])) return true;
+  }
+  return false;
+}
+
+// The font file of font converted to page with fills, after checking it as above; the tool's
+// readers (ReadInput, not a form's own) refuse fonts without a lit glyph to place.
 inline std::vector<std::uint8_t> CheckConverts(
-    const fontimport::SourceFont& font, platform::CodePage page,
-    const std::vector<fontimport::SourceFont>& fills = {}) {
+    const fontimport::SourceFont& font, text::CodePage page,
+    const std::vector<fontimport::SourceFont>& fills = {}, bool readByTheTool = true) {
   const int h = font.height;
   Require(h == 8 || h == 14 || h == 16);
   for (const auto& rows : font.glyphs) Require(rows.size() == static_cast<std::size_t>(h));
   for (const auto& [codePoint, glyph] : font.glyphOf) Require(glyph < font.glyphs.size());
   for (const auto& [codePoint, glyph] : font.laterGlyphsOf) Require(glyph < font.glyphs.size());
   for (const auto& [code, glyph] : font.ownGlyphAt) Require(glyph < font.glyphs.size());
+  bool placesALitGlyph = false;
+  for (const auto& [codePoint, glyph] : font.glyphOf) {
+    placesALitGlyph = placesALitGlyph || Lit(font.glyphs[glyph]);
+  }
+  for (const auto& [code, glyph] : font.ownGlyphAt) {
+    placesALitGlyph = placesALitGlyph || Lit(font.glyphs[glyph]);
+  }
+  Require(!readByTheTool || placesALitGlyph || MustShowALitGlyph(font, page));
   const auto converted = fontimport::Convert(font, page, fills);
   Require(converted.height == h && converted.glyphTable.size() == 256u * h);
+  Require(!MustShowALitGlyph(font, page) || Lit(converted.glyphTable));
   // A font in the page's order comes out byte for byte.
   for (std::size_t g = 0; converted.inPageOrder && g < 256 && g < font.glyphs.size(); ++g) {
     Require(std::equal(font.glyphs[g].begin(), font.glyphs[g].end(),
@@ -51,27 +105,44 @@ inline std::vector<std::uint8_t> CheckConverts(
   }
   const auto file = fontimport::FontFileOf(converted);
   Require(fontimport::CheckOutput(file, h).empty());
-  const auto back = fontimport::ReadOwnFormat(file);
-  Require(back.font && back.font->height == h);
-  for (std::size_t g = 0; g < 256; ++g) {
-    Require(std::equal(back.font->glyphs[g].begin(), back.font->glyphs[g].end(),
-                       converted.glyphTable.begin() + g * h));
-  }
+  // An output imported again, as any input is, is itself, whatever the page asked. (A blank one
+  // is not a font to import: the tool refuses to write it.)
+  if (!Lit(converted.glyphTable)) return file;
+  const auto back = fontimport::ReadInput(file);
+  Require(back.error.empty() && back.fonts.size() == 1 && back.fonts[0].read.font);
+  const auto& again = *back.fonts[0].read.font;
+  Require(again.form == "font file" && again.height == h);
+  Require(fontimport::FontFileOf(fontimport::Convert(again, page)) == file);
   return file;
 }
 
-// Runs reader over the input twice and checks what it accepts; a refusal must give a reason.
+// The font files of every font read from bytes, each checked as above; fonts, or the reason
+// there are none, and a reason for every font refused.
+inline std::vector<std::vector<std::uint8_t>> CheckRead(const fontimport::InputRead& read,
+                                                        text::CodePage page, bool readByTheTool) {
+  Require(read.fonts.empty() != read.error.empty());
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const auto& contained : read.fonts) {
+    if (!contained.read.font) {
+      Require(!contained.read.error.empty());
+      continue;
+    }
+    const auto& font = *contained.read.font;
+    Require(font.width >= 1 && font.width <= 8 && font.readHeight >= 1 &&
+            font.readHeight <= font.height);
+    files.push_back(CheckConverts(font, page, {}, readByTheTool));
+  }
+  return files;
+}
+
+// Runs reader (a form's own, or the tool's ReadInput) over the input twice and checks what it
+// reads; the same bytes give the same files. The tool's ReadInput is checked too.
 inline void CheckReader(Reader reader, const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
-  const auto first = reader(bytes);
-  if (!first.font) {
-    Require(!first.error.empty());
-    return;
-  }
   const auto page = PageFor(size);
-  const auto file = CheckConverts(*first.font, page);
-  const auto second = reader(bytes);
-  Require(second.font && CheckConverts(*second.font, page) == file);
+  const bool tool = reader == static_cast<Reader>(fontimport::ReadInput);
+  Require(CheckRead(reader(bytes), page, tool) == CheckRead(reader(bytes), page, tool));
+  if (!tool) CheckRead(fontimport::ReadInput(bytes), page, true);
 }
 
 }  // namespace fuzzing

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the import fuzz targets from Debian's console-setup fonts
-(package console-setup-linux, public domain): each reader gets real fonts of its own form.
+(package console-setup-linux, public domain), fonts-wine's .fon files and unifont.hex: each
+reader gets real fonts of its own form.
     tests/fuzz/make_import_seeds.py [CORPUS-DIR]   (default: tests/fuzz/corpus)"""
 import gzip
 import os
@@ -86,3 +87,88 @@ main, fill = fonts["Lat2-VGA8"][0], fonts["CyrKoi-VGA8"][0]
 write("fuzz_import_fill", "Lat2-with-CyrKoi", struct.pack("<H", len(main)) + main + fill)
 main, fill = fonts["Lat2-VGA8"][0], b"".join(fonts["CyrKoi-VGA8"][2][:256])
 write("fuzz_import_fill", "Lat2-with-raw", struct.pack("<H", len(main)) + main + fill)
+# Fonts of a single lit pixel: a mutation away from blank, which the readers must refuse.
+one = bytearray(4096)
+one[65 * 16 + 3] = 0x80
+write("fuzz_import_raw", "one-pixel", bytes(one))
+write("fuzz_import_gzip", "one-pixel.raw", gzip.compress(bytes(one), mtime=0))
+write("fuzz_import_bdf", "one-pixel",
+      b"STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\n"
+      b"BITMAP\n80\nENDCHAR\nENDFONT\n")
+
+# Windows fonts (fonts-wine, LGPL): the FNT resources of .fon files alone, the NE .fon files,
+# and a PE .fon made here around one of them.
+WINE = "/usr/share/wine/fonts"
+
+
+def ne_fonts(d):
+    ne = struct.unpack_from("<I", d, 0x3C)[0]
+    table = ne + struct.unpack_from("<H", d, ne + 0x24)[0]
+    shift, at, fonts = struct.unpack_from("<H", d, table)[0], table + 2, []
+    while True:
+        kind, count = struct.unpack_from("<HH", d, at)
+        at += 8
+        if kind == 0:
+            return fonts
+        for _ in range(count):
+            offset, length = struct.unpack_from("<HH", d, at)
+            at += 12
+            if kind == 0x8008:
+                fonts.append(d[offset << shift : (offset + length) << shift])
+
+
+def pe(fonts):
+    # MZ stub, PE32 headers, one section at 0x200 (address 0x1000) holding the resource tree.
+    va, raw, n = 0x1000, 0x200, len(fonts)
+    langs, entries = 24 + 16 + 8 * n, 24 + 16 + 8 * n + 24 * n
+    data = entries + 16 * n
+    s = bytearray(struct.pack("<12xHH", 0, 1) + struct.pack("<II", 8, 0x80000000 | 24))
+    s += struct.pack("<12xHH", 0, n)
+    s += b"".join(struct.pack("<II", i + 1, 0x80000000 | (langs + 24 * i)) for i in range(n))
+    s += b"".join(struct.pack("<12xHHII", 0, 1, 0x409, entries + 16 * i) for i in range(n))
+    blobs = b""
+    for f in fonts:
+        s += struct.pack("<II8x", va + data + len(blobs), len(f))
+        blobs += f
+    s += blobs
+    head = bytearray(raw)
+    head[0:2] = b"MZ"
+    struct.pack_into("<I", head, 0x3C, 64)
+    head[64:68] = b"PE\0\0"
+    struct.pack_into("<HH12xHH", head, 68, 0x14C, 1, 224, 0)
+    struct.pack_into("<H", head, 88, 0x10B)
+    struct.pack_into("<I", head, 88 + 92, 16)
+    struct.pack_into("<II", head, 88 + 96 + 16, va, len(s))
+    struct.pack_into("<8sIIII", head, 88 + 224, b".rsrc", len(s), va, len(s), raw)
+    return bytes(head) + bytes(s)
+
+
+for name in ["vgafix", "coure", "courer", "smalle"]:
+    with open(os.path.join(WINE, name + ".fon"), "rb") as f:
+        d = f.read()
+    write("fuzz_import_fon", name + ".fon", d)
+    for i, font in enumerate(ne_fonts(d)):
+        write("fuzz_import_fnt", "%s-%d.fnt" % (name, i), font)
+write("fuzz_import_fon", "pe-coure-courer.fon",
+      pe(ne_fonts(open(os.path.join(WINE, "coure.fon"), "rb").read()) +
+         ne_fonts(open(os.path.join(WINE, "courer.fon"), "rb").read())))
+write("fuzz_import_containers", "coure.fon", open(os.path.join(WINE, "coure.fon"), "rb").read())
+
+# Unifont .hex (GNU Unifont, public domain parts and GPL): the first lines, half and full width.
+with open("/usr/share/unifont/unifont.hex") as f:
+    lines = f.readlines()
+write("fuzz_import_hex", "unifont-0000-007f", "".join(lines[:128]).encode())
+write("fuzz_import_hex", "unifont-with-full-width",
+      "".join(lines[0x400:0x440] + [l for l in lines if len(l.split(":")[1]) > 40][:8]).encode())
+
+# FONTX2 and XBIN, around the glyphs of a console font.
+_, h, g, _ = fonts["default8x16"]
+table = b"".join(g[:256])
+write("fuzz_import_fontx2", "default8x16", b"FONTX2SEED    " + bytes([8, h, 0]) + table)
+_, h8, g8, _ = fonts["Lat2-VGA8"]
+write("fuzz_import_fontx2", "Lat2-VGA8", b"FONTX2SEED    " + bytes([8, h8, 0]) + b"".join(g8[:256]))
+picture = b"A\x07B\x1f"
+write("fuzz_import_xbin", "font-palette",
+      b"XBIN\x1a" + struct.pack("<HHBB", 2, 1, h, 3) + bytes(range(48)) + table + picture)
+write("fuzz_import_xbin", "font-512",
+      b"XBIN\x1a" + struct.pack("<HHBB", 2, 1, h8, 2 | 16) + b"".join(g8[:256]) * 2 + picture)

@@ -5,10 +5,10 @@
 namespace fontimport {
 namespace {
 
-std::optional<platform::CodePage> PageOfCharset(const std::string& registry,
-                                                const std::string& encoding) {
+std::optional<text::CodePage> PageOfCharset(const std::string& registry,
+                                            const std::string& encoding) {
   for (const std::string& name : {registry + "-" + encoding, encoding}) {
-    if (auto page = platform::CodePageByName(name)) return page;
+    if (auto page = text::CodePageByName(name)) return page;
   }
   return std::nullopt;
 }
@@ -47,7 +47,7 @@ void AddEncodedGlyphs(SourceFont& font, const std::string& registry, const std::
         continue;
       }
       const std::uint32_t codePoint =
-          platform::CodePageToUnicode(*page, static_cast<std::uint8_t>(code));
+          text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code));
       if (codePoint != 0) add(codePoint, rows);
     }
     return;

@@ -39,13 +39,13 @@ struct Pick {
 
 // The one rule of Convert and CoverageOf: where the glyph of `code` comes from.
 Pick PickGlyph(const SourceFont& font, const std::vector<SourceFont>& fills,
-               platform::CodePage page, bool inOrder, int code) {
+               text::CodePage page, bool inOrder, int code) {
   const auto at = static_cast<std::size_t>(code);
   if (inOrder && at < font.glyphs.size()) return {&font.glyphs[at], From::kFont};
   if (auto own = font.ownGlyphAt.find(code); own != font.ownGlyphAt.end()) {
     return {&font.glyphs[own->second], From::kOwn};
   }
-  const std::uint32_t cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+  const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
   // Code 0 and the codes a page leaves without a character stay blank.
   if (cp == 0) return {};
   if (const auto* rows = FontGlyph(font, cp, code)) return {rows, From::kFont};
@@ -67,7 +67,7 @@ bool NamesCharacters(const SourceFont& font) {
   return !font.glyphOf.empty() || !font.ownGlyphAt.empty();
 }
 
-bool InPageOrder(const SourceFont& font, platform::CodePage page) {
+bool InPageOrder(const SourceFont& font, text::CodePage page) {
   if (!font.positional || !font.ownGlyphAt.empty()) return false;
   // Whether glyph names cp, as its first glyph or a later one.
   auto names = [&](std::size_t glyph, std::uint32_t cp) {
@@ -81,7 +81,7 @@ bool InPageOrder(const SourceFont& font, platform::CodePage page) {
   // False at the first glyph that names a character and not its code's; most pages stop early.
   auto agrees = [&](std::uint32_t cp, std::size_t glyph) {
     if (glyph == 0 || glyph >= 256 || IsControl(cp)) return true;
-    const std::uint32_t want = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(glyph));
+    const std::uint32_t want = text::CodePageToUnicode(page, static_cast<std::uint8_t>(glyph));
     if (want == 0) return true;
     any = any || cp == want;
     return cp == want || names(glyph, want);
@@ -95,7 +95,7 @@ bool InPageOrder(const SourceFont& font, platform::CodePage page) {
   return any;
 }
 
-Converted Convert(const SourceFont& font, platform::CodePage page,
+Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills) {
   Converted out;
   out.height = font.height;
@@ -122,7 +122,7 @@ Converted Convert(const SourceFont& font, platform::CodePage page,
   return out;
 }
 
-Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills) {
   Coverage out;
   out.inPageOrder = InPageOrder(font, page);

@@ -6,18 +6,19 @@
 // BDF and PCF encodings, a container's code page) can be remapped to a code page; others keep
 // their first 256 glyphs in order.
 //
-// Reading (readers.cpp, bdf_reader.cpp, pcf.cpp, cpi.cpp) is kept apart from converting
+// Reading (read_input.cpp, and one file per form in forms/) is kept apart from converting
 // (font_import.cpp), naming (naming.h) and writing (output.h): a reader either refuses its
 // bytes with a reason or returns a SourceFont fitted to a cell of the font file format
 // (cell.h), whose every glyph has exactly `height` rows.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 
 namespace fontimport {
 
@@ -46,7 +47,7 @@ struct SourceFont {
   // codes are not the PC's symbols (the line pieces of X11 fonts of a code page's charset).
   std::map<int, std::size_t> ownGlyphAt;
   // The code page the font's charset declares (a BDF or PCF font's), if it is one known here.
-  std::optional<platform::CodePage> charsetPage;
+  std::optional<text::CodePage> charsetPage;
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
 };
@@ -62,16 +63,15 @@ struct ReadResult {
 std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8_t>& bytes,
                                                     std::string& error);
 
-// The readers of one form each. Each takes any bytes: those of another form are refused too.
-ReadResult ReadRaw(const std::vector<std::uint8_t>& bytes);  // 2048, 3584 or 4096 bytes
-ReadResult ReadPsf1(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadPsf2(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadBdf(const std::vector<std::uint8_t>& bytes);
-ReadResult ReadOwnFormat(const std::vector<std::uint8_t>& bytes);  // the program's font file
-
-// Reads a font of any supported form, gzip-compressed or not. Bytes of a raw table's size are
-// taken as one when they are not a font of the form their first bytes suggest.
+// Reads a font of any supported form, gzip-compressed or not. Bytes are a raw table only when
+// nothing else says what they are: no form they look like reads a font from them, they are
+// not gzip data, and they are not plainly text.
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
+
+// The bytes of the regular file at path, at most kMaxInputBytes; none, with the reason in
+// error, for anything else.
+std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
+                                                        std::string& error);
 
 // Reads the regular file at path with ReadFont.
 ReadResult ReadFontFile(const std::string& path);
@@ -84,11 +84,20 @@ struct InputFont {
 struct InputRead {
   std::vector<InputFont> fonts;  // one for a font file, every font for a container
   std::string error;             // why nothing at all could be read; then fonts is empty
+  std::size_t skipped = 0;       // fonts of a container that a FontFilter left out
 };
+
+// Which fonts of a container to read whole, by the code page the container holds each in and
+// its rows as read.
+using FontFilter = std::function<bool(int codePage, int height)>;
 
 // Reads the font, or the fonts of a container, in bytes (gzip-compressed or not). A container
 // font of a supported code page names its characters by that page.
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
+
+// ReadInput, reading whole only the fonts of a container that take accepts; the others are
+// checked, and left out unless refused.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take);
 
 // Reads the regular file at path with ReadInput.
 InputRead ReadInputFile(const std::string& path);
@@ -107,7 +116,7 @@ struct Converted {
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes
 // 1-255 that names a character other than a control character names page's character of its
 // code (codes the page leaves without a character aside), at least one of them.
-bool InPageOrder(const SourceFont& font, platform::CodePage page);
+bool InPageOrder(const SourceFont& font, text::CodePage page);
 
 // The 256 glyphs of `page` from font. A font in the page's order keeps its glyphs byte for byte;
 // otherwise codes the font holds glyphs of its own at (ownGlyphAt) keep them, and each other code
@@ -115,7 +124,7 @@ bool InPageOrder(const SourceFont& font, platform::CodePage page);
 // else the font's first that does, else the first fill's (same height) that has it, else the
 // font's glyph of a look-alike character (► from ▶, ◄ from ◀), else blank. Nothing is drawn here.
 // A font that names no characters keeps its first 256 glyphs in order.
-Converted Convert(const SourceFont& font, platform::CodePage page,
+Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills = {});
 
 struct Coverage {
@@ -126,7 +135,7 @@ struct Coverage {
 };
 
 // What Convert(font, page, fills) would show and leave blank, without converting.
-Coverage CoverageOf(const SourceFont& font, platform::CodePage page,
+Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills = {});
 
 // Whether a font names what its glyphs show (a Unicode table, a charset, a container's page);

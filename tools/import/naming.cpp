@@ -19,7 +19,8 @@ bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
 
 std::string Base(std::string name) {
   if (EndsWithAnyCase(name, ".gz")) name.resize(name.size() - 3);
-  for (const char* ending : {".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt"}) {
+  for (const char* ending :
+       {".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
     if (EndsWithAnyCase(name, ending)) {
       name.resize(name.size() - std::char_traits<char>::length(ending));
       break;

@@ -15,13 +15,13 @@ namespace {
 
 // Every character some known page holds -> the pages that hold it, a bit each.
 const std::map<std::uint32_t, std::uint64_t>& PagesHolding() {
-  static_assert(platform::kCodePages.size() <= 64);
+  static_assert(text::kCodePages.size() <= 64);
   static const std::map<std::uint32_t, std::uint64_t> held = [] {
     std::map<std::uint32_t, std::uint64_t> out;
-    for (std::size_t i = 0; i < platform::kCodePages.size(); ++i) {
+    for (std::size_t i = 0; i < text::kCodePages.size(); ++i) {
       for (int code = 1; code < 256; ++code) {
-        const auto page = platform::kCodePages[i].page;
-        if (auto cp = platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code))) {
+        const auto page = text::kCodePages[i].page;
+        if (auto cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code))) {
           out[cp] |= std::uint64_t{1} << i;
         }
       }
@@ -31,7 +31,7 @@ const std::map<std::uint32_t, std::uint64_t>& PagesHolding() {
   return held;
 }
 
-bool Holds(platform::CodePage page, std::uint32_t cp) {
+bool Holds(text::CodePage page, std::uint32_t cp) {
   const auto found = PagesHolding().find(cp);
   return found != PagesHolding().end() && (found->second >> static_cast<int>(page) & 1) != 0;
 }
@@ -86,7 +86,7 @@ std::map<std::string, std::vector<std::uint32_t>> ScriptsOf(const SourceFont& fo
   return scripts;
 }
 
-int Shown(platform::CodePage page, const std::vector<std::uint32_t>& letters) {
+int Shown(text::CodePage page, const std::vector<std::uint32_t>& letters) {
   return static_cast<int>(std::count_if(letters.begin(), letters.end(),
                                         [&](std::uint32_t cp) { return Holds(page, cp); }));
 }
@@ -101,7 +101,7 @@ std::vector<std::uint64_t> PagesOf(const std::vector<std::uint32_t>& letters) {
   return out;
 }
 
-int Shown(platform::CodePage page, const std::vector<std::uint64_t>& pagesOfLetters) {
+int Shown(text::CodePage page, const std::vector<std::uint64_t>& pagesOfLetters) {
   return static_cast<int>(std::count_if(
       pagesOfLetters.begin(), pagesOfLetters.end(),
       [&](std::uint64_t pages) { return (pages >> static_cast<int>(page) & 1) != 0; }));
@@ -151,15 +151,15 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
     return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
   });
   const bool common = std::all_of(order.begin(), order.end(), [](const auto& entry) {
-    return std::get<0>(entry) * 2 > static_cast<int>(platform::kCodePages.size());
+    return std::get<0>(entry) * 2 > static_cast<int>(text::kCodePages.size());
   });
-  auto rank = [&](platform::CodePage page) {
+  auto rank = [&](text::CodePage page) {
     const Coverage coverage = CoverageOf(font, page, fills);
     // For a font whose scripts most pages have (Latin), a page it and the fills show whole
     // comes before letters: the one of the most codes, then the charset's, then 437.
     const bool whole = common && coverage.missing == 0;
     const int charset = font.charsetPage == page ? 1 : 0;
-    const int pc = page == platform::CodePage::k437 ? 1 : 0;
+    const int pc = page == text::CodePage::k437 ? 1 : 0;
     std::vector<int> key = {coverage.inPageOrder ? 1 : 0, whole ? coverage.shown : 0,
                             whole ? charset : 0, whole ? pc : 0};
     for (const auto& entry : order) key.push_back(Shown(page, std::get<2>(entry)));
@@ -169,9 +169,9 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
     key.push_back(-coverage.missing);
     return key;
   };
-  platform::CodePage best = platform::kCodePages[0].page;
+  text::CodePage best = text::kCodePages[0].page;
   auto bestRank = rank(best);
-  for (const auto& page : platform::kCodePages) {
+  for (const auto& page : text::kCodePages) {
     auto pageRank = rank(page.page);
     if (pageRank > bestRank) {
       best = page.page;
@@ -181,7 +181,7 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
   return {best, {}};
 }
 
-std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, platform::CodePage page) {
+std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, text::CodePage page) {
   std::vector<std::uint32_t> lacking;
   for (const auto& [script, letters] : ScriptsOf(font)) {
     for (std::uint32_t cp : letters) {
@@ -189,17 +189,17 @@ std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, platform:
     }
   }
   std::optional<OtherPage> best;
-  for (const auto& other : platform::kCodePages) {
+  for (const auto& other : text::kCodePages) {
     const int shown = Shown(other.page, lacking);
     if (shown > 0 && (!best || shown > best->letters)) best = OtherPage{other.page, shown};
   }
   return best;
 }
 
-void NameByCodePage(SourceFont& font, platform::CodePage page) {
+void NameByCodePage(SourceFont& font, text::CodePage page) {
   for (std::size_t code = 1; code < font.glyphs.size() && code < 256; ++code) {
     const std::uint32_t codePoint =
-        platform::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+        text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
     if (codePoint != 0) font.glyphOf.emplace(codePoint, code);
   }
 }

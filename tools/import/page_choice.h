@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 #include "tools/import/font_import.h"
 
 namespace fontimport {
@@ -21,7 +21,7 @@ namespace fontimport {
 inline constexpr int kScriptLetters = 16;
 
 struct PageChoice {
-  std::optional<platform::CodePage> page;  // none: the font keeps its own order
+  std::optional<text::CodePage> page;  // none: the font keeps its own order
   std::string why;                         // then why, for the written line
 };
 
@@ -37,16 +37,16 @@ struct PageChoice {
 PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>& fills = {});
 
 struct OtherPage {
-  platform::CodePage page;
+  text::CodePage page;
   int letters = 0;  // of the font's letters that the page given lacks
 };
 
 // The known page that shows the most of the font's letters that `page` lacks (the first such in
 // kCodePages); none when no page shows any of them.
-std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, platform::CodePage page);
+std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, text::CodePage page);
 
 // Names the glyphs of a font held in `page`'s code order (a container's): code c shows the
 // page's character of c, for codes 1-255 that have one.
-void NameByCodePage(SourceFont& font, platform::CodePage page);
+void NameByCodePage(SourceFont& font, text::CodePage page);
 
 }  // namespace fontimport

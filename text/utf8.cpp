@@ -1,6 +1,6 @@
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
-namespace platform {
+namespace text {
 
 std::optional<std::uint32_t> DecodeUtf8(std::string_view bytes, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(bytes[at++]);
@@ -35,4 +35,4 @@ std::optional<std::uint32_t> DecodeUtf8(std::string_view bytes, std::size_t& at)
   return value;
 }
 
-}  // namespace platform
+}  // namespace text

@@ -1,11 +1,11 @@
-#include "platform/code_pages.h"
+#include "text/code_pages.h"
 
 #include <string>
 
-namespace platform {
+namespace text {
 namespace {
 
-#include "platform/code_page_tables.inc"
+#include "text/code_page_tables.inc"
 
 static_assert(std::size(kUnicodeOf) == kCodePages.size());
 constexpr bool InEnumOrder() {
@@ -70,4 +70,4 @@ std::optional<std::uint8_t> UnicodeToCodePage(CodePage page, std::uint32_t codeP
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace text

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // Decodes the UTF-8 sequence at bytes[at] (at < bytes.size()) and moves `at` past it. None for
 // a malformed sequence: a stray continuation byte, a lead byte of no sequence, a sequence cut
@@ -12,4 +12,4 @@ namespace platform {
 // byte and the continuation bytes that were read, so a caller that goes on never loops.
 std::optional<std::uint32_t> DecodeUtf8(std::string_view bytes, std::size_t& at);
 
-}  // namespace platform
+}  // namespace text

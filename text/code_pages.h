@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // The code pages of PC screen font collections. Their tables come from the C library's iconv
 // (tools/code_page_tables.cpp); only the PC's graphic symbols of codes 1-31 and 127 are ours.
@@ -125,4 +125,4 @@ std::uint32_t CodePageToUnicode(CodePage page, std::uint8_t code);
 // The code of `page` that shows `codePoint`, or none. Code 0 is never returned.
 std::optional<std::uint8_t> UnicodeToCodePage(CodePage page, std::uint32_t codePoint);
 
-}  // namespace platform
+}  // namespace text

@@ -1,17 +1,21 @@
-#include "tools/import/pcf.h"
+// X11 PCF fonts (as bdftopcf writes them): bitmaps, metrics, encodings and the charset
+// properties. The cell is the bounding box of all glyphs' metrics, as a BDF font's
+// FONTBOUNDINGBOX gives it; each glyph sits in it by its metrics.
 
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
 
-#include "tools/import/byte_reader.h"
 #include "tools/import/cell.h"
 #include "tools/import/charset.h"
-#include "tools/import/reader_support.h"
+#include "tools/import/forms/forms.h"
 
-namespace fontimport {
+namespace fontimport::forms {
 namespace {
+
+constexpr std::string_view kPcfMagic = "\1fcp";
+constexpr std::uint32_t kMaxTables = 64;
 
 enum TableType : std::uint32_t {
   kProperties = 1 << 0,
@@ -40,32 +44,23 @@ struct Metric {
   int left = 0, right = 0, ascent = 0, descent = 0;
 };
 
-ReadResult Refuse(std::string why) { return {std::nullopt, "PCF: " + std::move(why)}; }
+ReadResult RefusePcf(std::string why) { return Refuse("PCF: " + std::move(why)); }
 
-using detail::Reverse;
-
-// The NUL-ended string at `at` of a properties table's string area [start, end), or none.
-std::optional<std::string> StringAt(const std::vector<std::uint8_t>& d, std::uint64_t start,
-                                    std::uint64_t end, std::uint64_t at) {
-  if (at >= end - start) return std::nullopt;
-  const auto first = d.begin() + static_cast<std::ptrdiff_t>(start + at);
-  const auto last = d.begin() + static_cast<std::ptrdiff_t>(end);
-  const auto nul = std::find(first, last, 0);
-  if (nul == last) return std::nullopt;
-  return std::string(first, nul);
+// The NUL-ended string at `at` of a properties table's string area, or none.
+std::optional<std::string> StringAt(std::string_view strings, std::uint64_t at) {
+  if (at >= strings.size()) return std::nullopt;
+  const std::size_t nul = strings.find('\0', static_cast<std::size_t>(at));
+  if (nul == std::string_view::npos) return std::nullopt;
+  return std::string(strings.substr(static_cast<std::size_t>(at), nul - at));
 }
 
-}  // namespace
+bool LooksLikePcf(ByteReader in) { return in.Matches(0, kPcfMagic); }
 
-bool IsPcf(const std::vector<std::uint8_t>& d) {
-  return d.size() >= 4 && d[0] == 1 && d[1] == 'f' && d[2] == 'c' && d[3] == 'p';
-}
-
-ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
-  ByteReader in(d);
+ReadResult ReadPcfFont(ByteReader in) {
+  if (!LooksLikePcf(in)) return RefusePcf("not a PCF font");
   const std::uint32_t tableCount = in.U32(4);
-  if (!in.Ok() || tableCount > 64 || !in.Holds(8, 16ull * tableCount)) {
-    return Refuse("damaged table of contents");
+  if (!in.Ok() || tableCount > kMaxTables || !in.Holds(8, 16ull * tableCount)) {
+    return RefusePcf("damaged table of contents");
   }
   std::map<std::uint32_t, Table> tables;
   for (std::uint32_t i = 0; i < tableCount; ++i) {
@@ -78,21 +73,18 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
       continue;
     }
     if (!in.Holds(table.offset, table.size) || table.size < 4) {
-      return Refuse("a table lies outside the file");
+      return RefusePcf("a table lies outside the file");
     }
     // The table repeats its format; a disagreement means the contents do not fit the entry.
-    if (in.U32(table.offset) != table.format) return Refuse("a table's format disagrees");
+    if (in.U32(table.offset) != table.format) return RefusePcf("a table's format disagrees");
     tables.emplace(type, table);
   }
   for (auto [type, name] :
        {std::pair{kMetrics, "metrics"}, {kBitmaps, "bitmaps"}, {kEncodings, "encodings"}}) {
-    if (!tables.count(type)) return Refuse(std::string("no ") + name + " table");
+    if (!tables.count(type)) return RefusePcf(std::string("no ") + name + " table");
   }
   // Every read below stays inside its table.
-  auto within = [&](const Table& t) {
-    return ByteReader(
-        std::span(d).subspan(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.size)));
-  };
+  auto within = [&](const Table& t) { return in.Range(t.offset, t.size); };
 
   // Properties: the charset names the encodings.
   std::string registry, encoding;
@@ -106,18 +98,18 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const std::uint32_t stringsSize = p.U32(padded, be);
     if (!p.Ok() || (t.format & kFormatMask) != kDefaultFormat || count > p.Size() ||
         !p.Holds(padded + 4, stringsSize)) {
-      return Refuse("damaged properties table");
+      return RefusePcf("damaged properties table");
     }
-    const std::uint64_t strings = t.offset + padded + 4;
+    const std::string_view strings = p.Text(padded + 4, stringsSize);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint64_t at = records + 9ull * i;
-      const auto name = StringAt(d, strings, strings + stringsSize, p.U32(at, be));
-      if (!name) return Refuse("damaged properties table");
+      const auto name = StringAt(strings, p.U32(at, be));
+      if (!name) return RefusePcf("damaged properties table");
       if (p.U8(at + 4) == 0 || (*name != "CHARSET_REGISTRY" && *name != "CHARSET_ENCODING")) {
         continue;
       }
-      const auto value = StringAt(d, strings, strings + stringsSize, p.U32(at + 5, be));
-      if (!value) return Refuse("damaged properties table");
+      const auto value = StringAt(strings, p.U32(at + 5, be));
+      if (!value) return RefusePcf("damaged properties table");
       (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
     }
   }
@@ -130,12 +122,12 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const bool be = BigEndian(t.format);
     const bool compressed = (t.format & kFormatMask) == kCompressedMetrics;
     if (!compressed && (t.format & kFormatMask) != kDefaultFormat) {
-      return Refuse("unknown metrics format");
+      return RefusePcf("unknown metrics format");
     }
     const std::uint32_t count = compressed ? m.U16(4, be) : m.U32(4, be);
     const std::uint64_t first = compressed ? 6 : 8;
     const std::uint64_t each = compressed ? 5 : 12;
-    if (!m.Ok() || !m.Holds(first, each * count)) return Refuse("truncated metrics table");
+    if (!m.Ok() || !m.Holds(first, each * count)) return RefusePcf("truncated metrics table");
     metrics.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint64_t at = first + each * i;
@@ -147,12 +139,12 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
         metric = {m.S16(at, be), m.S16(at + 2, be), m.S16(at + 6, be), m.S16(at + 8, be)};
       }
       if (metric.right < metric.left || metric.ascent + metric.descent < 0) {
-        return Refuse("a glyph of negative size");
+        return RefusePcf("a glyph of negative size");
       }
       metrics.push_back(metric);
     }
   }
-  if (metrics.empty()) return Refuse("no glyphs");
+  if (metrics.empty()) return RefusePcf("no glyphs");
 
   // The cell: the bounding box of every glyph, as pcf2bdf writes FONTBOUNDINGBOX.
   int left = INT_MAX, right = INT_MIN, ascent = INT_MIN, descent = INT_MIN;
@@ -164,8 +156,8 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
   }
   const int width = right - left;
   const int height = ascent + descent;
-  if (const std::string error = detail::SizeError(width, height); !error.empty()) {
-    return {std::nullopt, error};
+  if (const std::string error = SizeError(width, height); !error.empty()) {
+    return Refuse(error);
   }
 
   // Bitmaps.
@@ -177,18 +169,19 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const std::uint32_t count = b.U32(4, be);
     if ((t.format & kFormatMask) != kDefaultFormat || !b.Ok() || count != metrics.size() ||
         !b.Holds(8, 4ull * count + 16)) {
-      return Refuse("damaged bitmaps table");
+      return RefusePcf("damaged bitmaps table");
     }
     const std::uint64_t dataAt = 8 + 4ull * count + 16;
     const std::uint32_t dataSize = b.U32(8 + 4ull * count + 4 * (t.format & 3), be);
-    if (!b.Holds(dataAt, dataSize)) return Refuse("truncated bitmaps table");
+    if (!b.Holds(dataAt, dataSize)) return RefusePcf("truncated bitmaps table");
     const std::uint32_t pad = GlyphPad(t.format);
     const std::uint32_t unit = ScanUnit(t.format);
-    if (pad > 8 || unit > 4) return Refuse("unknown bitmap layout");
-    // Bytes of a row of at most 8 pixels, padded; with the pad below the unit, rows cannot be
-    // swapped unit by unit.
-    const std::uint32_t stride = std::max<std::uint32_t>(1, pad);
-    if (unit > stride) return Refuse("unknown bitmap layout");
+    if (unit > 4) return RefusePcf("unknown bitmap layout");
+    // Bytes of a row of at most 8 pixels, padded.
+    const std::uint32_t stride = pad;
+    // Where the byte order differs from the bit order, the data is stored in units whose bytes
+    // are swapped; the units count from the data's start, so with a pad below the unit a unit
+    // spans rows (as pcf2bdf and the X server read it, bdftopcf having swapped across them).
     const bool swap = BigEndian(t.format) != MostSignificantBitFirst(t.format) && unit > 1;
     for (std::uint32_t i = 0; i < count; ++i) {
       const Metric& metric = metrics[i];
@@ -197,16 +190,18 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
       const int columns = metric.right - metric.left;
       std::vector<std::uint8_t> cell(static_cast<std::size_t>(height), 0);
       if (rows > 0 && columns > 0) {
-        if (!b.Holds(dataAt + offset, std::uint64_t{stride} * rows) ||
-            std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
-          return Refuse("a glyph lies outside the bitmaps");
+        if (std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
+          return RefusePcf("a glyph lies outside the bitmaps");
         }
         const int top = ascent - metric.ascent;
         const int shift = metric.left - left;
         for (int r = 0; r < rows; ++r) {
-          const std::uint64_t rowAt = dataAt + offset + std::uint64_t{stride} * r;
-          // The leftmost 8 pixels: the row's first byte, or its unit's last once swapped.
-          std::uint8_t bits = static_cast<std::uint8_t>(b.U8(swap ? rowAt + unit - 1 : rowAt));
+          // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a
+          // unit's bytes past the data's end are 0.
+          const std::uint64_t rowAt = offset + std::uint64_t{stride} * r;
+          const std::uint64_t byteAt = swap ? rowAt ^ (unit - 1) : rowAt;
+          std::uint8_t bits =
+              byteAt < dataSize ? static_cast<std::uint8_t>(b.U8(dataAt + byteAt)) : 0;
           if (!MostSignificantBitFirst(t.format)) bits = Reverse(bits);
           std::uint8_t row = 0;
           for (int k = 0; k < columns; ++k) {
@@ -229,20 +224,20 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
     const std::uint32_t firstRow = e.U16(8, be), lastRow = e.U16(10, be);
     if ((t.format & kFormatMask) != kDefaultFormat || !e.Ok() || firstColumn > lastColumn ||
         firstRow > lastRow || lastColumn > 255 || lastRow > 255) {
-      return Refuse("damaged encodings table");
+      return RefusePcf("damaged encodings table");
     }
     const std::uint32_t columns = lastColumn - firstColumn + 1;
     const std::uint32_t count = columns * (lastRow - firstRow + 1);
-    if (!e.Holds(14, 2ull * count)) return Refuse("truncated encodings table");
+    if (!e.Holds(14, 2ull * count)) return RefusePcf("truncated encodings table");
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint32_t index = e.U16(14 + 2ull * k, be);
       if (index == 0xFFFF) continue;
-      if (index >= glyphs.size()) return Refuse("an encoding names no glyph");
+      if (index >= glyphs.size()) return RefusePcf("an encoding names no glyph");
       const std::uint32_t code = (firstRow + k / columns) << 8 | (firstColumn + k % columns);
       byEncoding.emplace(code, glyphs[index]);
     }
   }
-  if (byEncoding.empty()) return Refuse("no encoded glyphs");
+  if (byEncoding.empty()) return RefusePcf("no encoded glyphs");
 
   SourceFont font;
   font.form = "PCF";
@@ -253,4 +248,10 @@ ReadResult ReadPcf(const std::vector<std::uint8_t>& d) {
   return {FitCell(font), {}};
 }
 
-}  // namespace fontimport
+InputRead ReadPcf(ByteReader in, const FontFilter&) { return One(ReadPcfFont(in)); }
+
+}  // namespace
+
+const Form kPcf = {"PCF", LooksLikePcf, ReadPcf};
+
+}  // namespace fontimport::forms

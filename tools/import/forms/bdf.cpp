@@ -12,14 +12,23 @@
 
 #include "tools/import/cell.h"
 #include "tools/import/charset.h"
-#include "tools/import/font_import.h"
-#include "tools/import/reader_support.h"
+#include "tools/import/forms/forms.h"
 
-namespace fontimport {
+namespace fontimport::forms {
 namespace {
 
-using detail::Refuse;
-using detail::SizeError;
+constexpr std::string_view kBdfMagic = "STARTFONT";
+
+// The lines of the font, one after another.
+struct Lines {
+  ByteReader in;
+  std::uint64_t at = 0;
+  bool Next(std::string& line) {
+    const auto next = in.Line(at);
+    if (next) line.assign(*next);
+    return next.has_value();
+  }
+};
 
 // The words of one line, with its line end (LF or CR LF) gone.
 std::vector<std::string> Words(const std::string& line) {
@@ -71,13 +80,13 @@ struct Cell {
 
 // Reads one glyph from after its STARTCHAR line through its ENDCHAR into rows (cell.h rows).
 // Returns the refusal, or "" with encoding set (-1 for an unencoded glyph).
-std::string ReadGlyph(std::istream& in, const Cell& cell, bool unicode, long long& encoding,
+std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& encoding,
                       std::vector<std::uint8_t>& rows) {
   std::string line;
   encoding = -1;
   std::optional<std::array<int, 4>> bbx;
   bool haveBitmap = false;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     const auto words = Words(line);
     if (words.empty()) continue;
     const std::string& key = words[0];
@@ -103,7 +112,7 @@ std::string ReadGlyph(std::istream& in, const Cell& cell, bool unicode, long lon
                " cell";
       }
       for (int r = 0; r < h; ++r) {
-        if (!std::getline(in, line)) return "truncated BITMAP";
+        if (!in.Next(line)) return "truncated BITMAP";
         const auto bits = RowByte(line);
         if (!bits) return "damaged BITMAP row";
         // The first hex byte holds the leftmost 8 pixels, the leftmost in its high bit.
@@ -124,13 +133,11 @@ std::string ReadGlyph(std::istream& in, const Cell& cell, bool unicode, long lon
   return "a glyph without ENDCHAR";
 }
 
-}  // namespace
+bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
-ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 9 || std::string(d.begin(), d.begin() + 9) != "STARTFONT") {
-    return Refuse("not a BDF font");
-  }
-  std::istringstream in(std::string(d.begin(), d.end()));
+ReadResult ReadBdfFont(ByteReader bytes) {
+  if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font");
+  Lines in{bytes};
   std::string line;
   std::optional<Cell> cell;
   std::string registry, encodingName;
@@ -139,7 +146,7 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
   std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding;
   int duplicates = 0;
   bool unicode = false;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     const auto words = Words(line);
     if (words.empty()) continue;
     const std::string& key = words[0];
@@ -187,4 +194,10 @@ ReadResult ReadBdf(const std::vector<std::uint8_t>& d) {
   return {FitCell(font), {}};
 }
 
-}  // namespace fontimport
+InputRead ReadBdf(ByteReader bytes, const FontFilter&) { return One(ReadBdfFont(bytes)); }
+
+}  // namespace
+
+const Form kBdf = {"BDF", LooksLikeBdf, ReadBdf};
+
+}  // namespace fontimport::forms

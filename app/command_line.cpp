@@ -1,0 +1,106 @@
+#include "app/command_line.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "text/utf8.h"
+
+namespace app {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  using Action = CommandLine::Action;
+  CommandLine line;
+  bool options = true;
+  for (const std::string& word : words) {
+    if (options && word == "--") {
+      options = false;
+    } else if (options && word == "--help") {
+      return {Action::kHelp, {}, {}};
+    } else if (options && word == "--version") {
+      return {Action::kVersion, {}, {}};
+    } else if (options && word.size() > 1 && word[0] == '-') {
+      return {Action::kUsageError, {}, "unknown option " + Shown(word) + " (see --help)"};
+    } else if (line.folder) {
+      return {Action::kUsageError, {}, "one folder at most (see --help)"};
+    } else {
+      line.folder = word;
+    }
+  }
+  return line;
+}
+
+std::string FolderProblem(const std::string& folder) {
+  const std::string shown = "\"" + Shown(folder) + "\"";
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return shown + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return shown + " is not a folder";
+  // A folder that cannot be listed would only show an empty dialog; better said at once.
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return shown + ": " + std::strerror(errno);
+  ::closedir(listing);
+  return {};
+}
+
+std::string HelpText(const std::string& userFonts) {
+  const std::string here = userFonts.empty()
+                               ? "none: neither XDG_DATA_HOME nor HOME is an absolute path"
+                               : Shown(userFonts);
+  return "usage: fontpeek [DIR]\n"
+         "Browses bitmap PC screen fonts in a window: its file dialog lists a folder of font\n"
+         "files and previews each. Escape ends it.\n"
+         "\n"
+         "The dialog lists DIR. Without it: fonts/ in the working directory; else your own\n"
+         "collection, $XDG_DATA_HOME/fontpeek/fonts (by default ~/.local/share/fontpeek/fonts),\n"
+         "when it exists; else the fonts installed with the program. fontpeek-import given no\n"
+         "-o DIR writes into your collection, which here is\n"
+         "  " +
+         here +
+         "\n"
+         "The captions' glyphs come from font16rus in the working directory, else from the\n"
+         "installed one.\n"
+         "\n"
+         "  --help     shows this and ends\n"
+         "  --version  shows the version and ends\n"
+         "\n"
+         "Exit status: 0; 1 when DIR cannot be listed or no window can be opened; 2 for a\n"
+         "usage error.\n";
+}
+
+std::string WindowTitle(const std::string& executableTitle,
+                        const std::optional<std::string>& folder,
+                        const std::string& workingDirectory) {
+  if (!folder) return executableTitle;
+  namespace fs = std::filesystem;
+  std::string path = (fs::path(workingDirectory) / *folder).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return executableTitle + " - " + Shown(path);
+}
+
+std::string Shown(const std::string& text) {
+  std::string out;
+  char escaped[8];
+  auto escape = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[i]));
+      out += escaped;
+    }
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto code = text::DecodeUtf8(text, at);
+    const bool control = code && (*code < 0x20 || (*code >= 0x7F && *code < 0xA0));
+    if (code && !control) {
+      out.append(text, start, at - start);
+    } else {
+      escape(start, at);
+    }
+  }
+  return out;
+}
+
+}  // namespace app

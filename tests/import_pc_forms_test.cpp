@@ -1,0 +1,530 @@
+// The Windows, DOS/V, Unifont and XBIN readers of fontpeek-import, on fonts written here byte by
+// byte from the formats' own descriptions: Windows .FNT files (versions 2 and 3) alone and as
+// the font resources of NE and PE .FON files, FONTX2 fonts, XBIN pictures with a font, and
+// Unifont .hex text.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+#include "text/code_pages.h"
+#include "tools/import/font_import.h"
+#include "tools/import/forms/forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& d, std::size_t at, std::uint32_t v) {
+  if (d.size() < at + 2) d.resize(at + 2, 0);
+  d[at] = static_cast<std::uint8_t>(v);
+  d[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(Bytes& d, std::size_t at, std::uint32_t v) {
+  Put16(d, at, v & 0xFFFF);
+  Put16(d, at + 2, v >> 16);
+}
+void Append(Bytes& d, const Bytes& more) { d.insert(d.end(), more.begin(), more.end()); }
+std::size_t Align16(std::size_t n) { return (n + 15) / 16 * 16; }
+
+std::uint8_t Reverse(std::uint8_t b) {
+  std::uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
+  return r;
+}
+
+// Row r of the test glyph of code c, w pixels wide: stored leftmost pixel in the high bit,
+// nothing right of w.
+std::uint8_t StoredRow(int c, int r, int w = 8) {
+  return static_cast<std::uint8_t>((c * 7 + r * 13 + 1) & (0xFF00 >> w));
+}
+
+// A Windows raster font (.FNT): header, character table (with its closing entry), face name,
+// then each glyph's bitmap, a column of 8 pixels at a time.
+struct Fnt {
+  int version = 0x300;
+  int pixWidth = 8;  // 0: proportional, each glyph widthOf(code) wide
+  int height = 16;
+  int ascent = 12;
+  int charSet = 0;
+  int first = 32, last = 255;
+  int type = 0;
+  std::function<int(int)> widthOf;
+  Bytes Build() const {
+    const bool v3 = version == 0x300;
+    const std::size_t header = v3 ? 148 : 118, entry = v3 ? 6 : 4;
+    const int count = std::max(0, last - first + 1);
+    Bytes d(header, 0);
+    Put16(d, 0, static_cast<std::uint32_t>(version));
+    Put16(d, 66, static_cast<std::uint32_t>(type));
+    Put16(d, 74, static_cast<std::uint32_t>(ascent));
+    d[85] = static_cast<std::uint8_t>(charSet);
+    Put16(d, 86, static_cast<std::uint32_t>(pixWidth));
+    Put16(d, 88, static_cast<std::uint32_t>(height));
+    d[90] = pixWidth == 0 ? 1 : 0;  // variable pitch
+    d[95] = static_cast<std::uint8_t>(first);
+    d[96] = static_cast<std::uint8_t>(last);
+    const std::size_t table = d.size();
+    d.resize(table + entry * (count + 1), 0);
+    const std::size_t face = d.size();
+    for (char c : std::string("Test")) d.push_back(static_cast<std::uint8_t>(c));
+    d.push_back(0);
+    Put32(d, 105, static_cast<std::uint32_t>(face));
+    Put32(d, 113, static_cast<std::uint32_t>(d.size()));
+    for (int i = 0; i <= count; ++i) {
+      const int code = first + i;
+      const int w = i == count ? 0 : pixWidth != 0 ? pixWidth : widthOf(code);
+      Put16(d, table + entry * i, static_cast<std::uint32_t>(w));
+      if (v3) {
+        Put32(d, table + entry * i + 2, static_cast<std::uint32_t>(d.size()));
+      } else {
+        Put16(d, table + entry * i + 2, static_cast<std::uint32_t>(d.size()));
+      }
+      for (int column = 0; column * 8 < w; ++column) {
+        for (int r = 0; r < height; ++r) {
+          d.push_back(column == 0 ? StoredRow(code, r, std::min(w, 8)) : 0xFF);
+        }
+      }
+    }
+    Put32(d, 2, static_cast<std::uint32_t>(d.size()));
+    return d;
+  }
+};
+
+// An MZ stub whose header offset points past its 64 bytes.
+Bytes Mz() {
+  Bytes d(64, 0);
+  d[0] = 'M';
+  d[1] = 'Z';
+  Put32(d, 0x3C, 64);
+  return d;
+}
+
+// An NE .FON: a font directory resource and the fonts as RT_FONT resources, 16-byte aligned.
+Bytes Ne(const std::vector<Bytes>& fonts) {
+  Bytes d = Mz();
+  d.resize(128, 0);
+  d[64] = 'N';
+  d[65] = 'E';
+  Put16(d, 64 + 0x24, 64);  // resource table, from the NE header
+  const std::size_t table = 128;
+  const std::size_t tableBytes = 2 + (8 + 12) + (8 + 12 * fonts.size()) + 2;
+  std::size_t data = Align16(table + tableBytes);
+  Put16(d, table, 4);
+  std::size_t at = table + 2;
+  Put16(d, at, 0x8007);  // RT_FONTDIR, passed over
+  Put16(d, at + 2, 1);
+  Put16(d, at + 8, static_cast<std::uint32_t>(data >> 4));
+  Put16(d, at + 10, 1);
+  data += 16;
+  at += 20;
+  Put16(d, at, 0x8008);
+  Put16(d, at + 2, static_cast<std::uint32_t>(fonts.size()));
+  at += 8;
+  for (const Bytes& font : fonts) {
+    Put16(d, at, static_cast<std::uint32_t>(data >> 4));
+    Put16(d, at + 2, static_cast<std::uint32_t>(Align16(font.size()) >> 4));
+    Put16(d, at + 6, 0x8001);
+    at += 12;
+    d.resize(data, 0);
+    Append(d, font);
+    data = Align16(d.size());
+  }
+  d.resize(data, 0);
+  return d;
+}
+
+// A PE32 .FON: one section holding the resource tree type -> name -> language -> data.
+Bytes Pe(const std::vector<Bytes>& fonts) {
+  Bytes d = Mz();
+  const std::size_t pe = 64, coff = pe + 4, opt = coff + 20, sections = opt + 224;
+  d.resize(sections + 40, 0);
+  d[pe] = 'P';
+  d[pe + 1] = 'E';
+  Put16(d, coff, 0x14C);
+  Put16(d, coff + 2, 1);
+  Put16(d, coff + 16, 224);
+  Put16(d, opt, 0x10B);
+  Put32(d, opt + 92, 16);
+  const std::uint32_t va = 0x1000, raw = 0x200;
+  // The section: root, the fonts' directory, a language directory and a data entry per font.
+  const std::size_t n = fonts.size();
+  Bytes s(16 + 8, 0);
+  Put16(s, 14, 1);
+  Put32(s, 16, 8);
+  Put32(s, 20, 0x80000000u | 24);
+  Put16(s, 24 + 14, static_cast<std::uint32_t>(n));
+  s.resize(24 + 16 + 8 * n, 0);
+  const std::size_t languages = s.size(), entries = languages + 24 * n;
+  std::size_t data = entries + 16 * n;
+  s.resize(data, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    Put32(s, 24 + 16 + 8 * i, static_cast<std::uint32_t>(i + 1));
+    Put32(s, 24 + 16 + 8 * i + 4, 0x80000000u | static_cast<std::uint32_t>(languages + 24 * i));
+    Put16(s, languages + 24 * i + 14, 1);
+    Put32(s, languages + 24 * i + 16, 0x409);
+    Put32(s, languages + 24 * i + 20, static_cast<std::uint32_t>(entries + 16 * i));
+    Put32(s, entries + 16 * i, static_cast<std::uint32_t>(va + data));
+    Put32(s, entries + 16 * i + 4, static_cast<std::uint32_t>(fonts[i].size()));
+    Append(s, fonts[i]);
+    data = s.size();
+  }
+  Put32(d, opt + 96 + 8 * 2, va);
+  Put32(d, opt + 96 + 8 * 2 + 4, static_cast<std::uint32_t>(s.size()));
+  std::copy_n(".rsrc", 5, d.begin() + static_cast<std::ptrdiff_t>(sections));
+  Put32(d, sections + 8, static_cast<std::uint32_t>(s.size()));
+  Put32(d, sections + 12, va);
+  Put32(d, sections + 16, static_cast<std::uint32_t>(s.size()));
+  Put32(d, sections + 20, raw);
+  d.resize(raw, 0);
+  Append(d, s);
+  return d;
+}
+
+// A FONTX2 font: header, then 256 glyphs of `height` rows of (width + 7) / 8 bytes.
+Bytes Fontx2(int width, int height, int codeSet = 0) {
+  Bytes d = {'F', 'O', 'N', 'T', 'X', '2', 'T', 'E', 'S', 'T', ' ', ' ', ' ', ' '};
+  d.push_back(static_cast<std::uint8_t>(width));
+  d.push_back(static_cast<std::uint8_t>(height));
+  d.push_back(static_cast<std::uint8_t>(codeSet));
+  const int rowBytes = (width + 7) / 8;
+  for (int g = 0; g < 256; ++g) {
+    for (int r = 0; r < height; ++r) {
+      for (int b = 0; b < rowBytes; ++b)
+        d.push_back(b == 0 ? StoredRow(g, r, std::min(width, 8)) : 0xFF);
+    }
+  }
+  return d;
+}
+
+// An XBIN file: header, palette and font as the flags say, then a picture of 2x1 characters.
+Bytes Xbin(int fontRows, int flags, int glyphs = 256) {
+  Bytes d = {'X', 'B', 'I', 'N', 0x1A, 2, 0, 1, 0};
+  d.push_back(static_cast<std::uint8_t>(fontRows));
+  d.push_back(static_cast<std::uint8_t>(flags));
+  if (flags & 1) d.resize(d.size() + 48, 0x3F);
+  if (flags & 2) {
+    for (int g = 0; g < glyphs; ++g) {
+      for (int r = 0; r < fontRows; ++r) d.push_back(StoredRow(g < 256 ? g : 255 - g % 256, r));
+    }
+  }
+  Append(d, {'h', 7, 'i', 7});
+  return d;
+}
+
+// A Unifont .hex text: one line per code point, `digits` hex digits of the test glyph.
+std::string HexLine(std::uint32_t codePoint, int digits = 32) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string line;
+  for (int shift = 12; shift >= 0; shift -= 4) line += kDigits[(codePoint >> shift) & 0xF];
+  line += ':';
+  for (int i = 0; i < digits / 2; ++i) {
+    const std::uint8_t row = StoredRow(static_cast<int>(codePoint), i % 16);
+    line += kDigits[row >> 4];
+    line += kDigits[row & 0xF];
+  }
+  return line + "\n";
+}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// page:cell height of every font read (without "page:" for a font of none), or each font's refusal,
+// or the error.
+std::string Summary(const fontimport::InputRead& read) {
+  if (!read.error.empty()) return read.error;
+  std::string out;
+  for (const auto& f : read.fonts) {
+    out += out.empty() ? "" : " ";
+    if (f.containerPage) out += std::to_string(*f.containerPage) + ":";
+    out += f.read.font ? std::to_string(f.read.font->height) : f.read.error;
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  Bytes bytes;
+  std::string want;
+};
+
+// Each case as ReadInput sees it, so that the forms are found by their look alone.
+void ExpectCases(const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
+}
+
+TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
+  Fnt proportional;
+  proportional.pixWidth = 0;
+  proportional.widthOf = [](int c) { return 3 + c % 5; };
+  Fnt tooWide = proportional;
+  tooWide.widthOf = [](int c) { return c == 'W' ? 9 : 6; };
+  Fnt v2;
+  v2.version = 0x200;
+  v2.height = 8;
+  v2.ascent = 7;
+  v2.charSet = 204;
+  Fnt tall;
+  tall.height = 17;
+  Fnt flat;
+  flat.height = 0;
+  Fnt vector;
+  vector.type = 1;
+  Fnt v1;
+  v1.version = 0x100;
+  Fnt backwards;
+  backwards.first = 200;
+  backwards.last = 100;
+  Fnt symbol;
+  symbol.charSet = 2;
+  Fnt oem;
+  oem.charSet = 255;
+  oem.height = 14;
+  Fnt greek;
+  greek.charSet = 161;
+  Bytes lyingBitmap = Fnt{}.Build();
+  Put32(lyingBitmap, 148 + 6 * ('A' - 32) + 2, 0xFFFFF0);
+  Bytes shortTable = Fnt{}.Build();
+  shortTable.resize(148 + 6 * 100);
+  Put32(shortTable, 2, static_cast<std::uint32_t>(shortTable.size()));
+  Bytes abc = Fnt{}.Build();
+  Put32(abc, 118, 0x08 | 0x10);  // DFF_ABCPROPORTIONAL, monochrome
+  Bytes monochrome = Fnt{}.Build();
+  Put32(monochrome, 118, 0x01 | 0x10);  // DFF_FIXED, monochrome: as fonts-wine's are
+  // A whole FNT font of 2271 bytes followed by as many zeros as make 4096: a raw table, by its
+  // size, since the FNT's dfSize leaves most of the file to something else.
+  Fnt ascii;
+  ascii.last = 127;
+  Bytes rawLike = ascii.Build();
+  rawLike.resize(4096);
+  Bytes shortHeader = Fnt{}.Build();
+  shortHeader.resize(130);
+  Put32(shortHeader, 2, 130);
+  Bytes neLyingCount = Ne({Fnt{}.Build()});
+  Put16(neLyingCount, 128 + 2 + 20 + 2, 0xFFFF);
+  Bytes nePastEnd = Ne({Fnt{}.Build(), greek.Build()});
+  Put16(nePastEnd, 128 + 2 + 20 + 8 + 12, 0xFFF0);
+  Bytes neBigShift = Ne({Fnt{}.Build()});
+  Put16(neBigShift, 128, 40);
+  Bytes peLoop = Pe({Fnt{}.Build()});
+  Put32(peLoop, 0x200 + 24 + 16 + 4,
+        0x80000000u | 24);  // the name entry names the fonts' directory
+  Bytes peLyingRva = Pe({Fnt{}.Build()});
+  Put32(peLyingRva, 0x200 + 24 + 16 + 8 + 24, 0x7FFF0000);
+  Bytes peLyingCount = Pe({Fnt{}.Build()});
+  Put16(peLyingCount, 0x200 + 14, 0xFFFF);
+  Bytes peNoResources = Pe({});
+  Put32(peNoResources, 64 + 24 + 96 + 16, 0);
+  Bytes peBadMagic = Pe({Fnt{}.Build()});
+  Put16(peBadMagic, 64 + 24, 0x999);
+  const std::vector<Case> cases = {
+      {"FNT 3, 8x16, ANSI", Fnt{}.Build(), "1252:16"},
+      {"FNT 2, 8x8, Cyrillic", v2.Build(), "1251:8"},
+      {"OEM: the PC's own page", oem.Build(), "437:14"},
+      {"proportional, widest 7: fits", proportional.Build(), "1252:16"},
+      {"proportional, one glyph of 9", tooWide.Build(),
+       "1252:glyphs of 9x16: wider than 8 pixels (proportional: its widest glyph)"},
+      {"17 rows", tall.Build(), "1252:glyphs of 8x17: taller than 16 rows"},
+      {"no rows", flat.Build(), "1252:glyphs of 8x0"},
+      {"vector font", vector.Build(), "1252:a vector font, not a raster one"},
+      {"last before first", backwards.Build(),
+       "1252:damaged FNT header (last character before the first)"},
+      {"symbol set: no page", symbol.Build(), "16"},
+      {"bitmap offset past the end", lyingBitmap,
+       "1252:the bitmap of character 65 lies outside the font"},
+      {"character table cut short", shortTable, "1252:truncated character table"},
+      {"ABC spacing", abc, "1252:FNT glyphs with ABC spacing or in colour, not read"},
+      {"fixed, monochrome", monochrome, "1252:16"},
+      {"header cut short", shortHeader, "truncated FNT header"},
+      {"dfSize far short of the file: a raw table", rawLike, "16"},
+      {"NE: each font, the too wide refused", Ne({v2.Build(), greek.Build(), tooWide.Build()}),
+       "1251:8 1253:16 1252:glyphs of 9x16: wider than 8 pixels (proportional: its widest glyph)"},
+      {"NE: a version 1 font", Ne({v1.Build()}), "FNT version 0x0100, not 2 or 3"},
+      {"NE: no fitting font", Ne({tall.Build(), tooWide.Build()}),
+       "1252:glyphs of 8x17: taller than 16 rows 1252:glyphs of 9x16: wider than 8 pixels "
+       "(proportional: its widest glyph)"},
+      {"NE: no fonts", Ne({}), "no font resources (RT_FONT)"},
+      {"NE: a count past the table", neLyingCount, "damaged NE resource table"},
+      {"NE: a resource past the end", nePastEnd,
+       "1252:16 a font resource lies past the end of the file"},
+      {"NE: an alignment shift of 40", neBigShift, "damaged NE resource table"},
+      {"PE: each font", Pe({greek.Build(), v2.Build()}), "1253:16 1251:8"},
+      {"PE: a directory where the data should be", peLoop, "damaged PE resource directory"},
+      {"PE: data outside every section", peLyingRva,
+       "a font resource lies past the end of the file"},
+      {"PE: a count past the section", peLyingCount, "damaged PE resource directory"},
+      {"PE: no resource directory", peNoResources,
+       "no font resources (an executable without resources)"},
+      {"PE: an optional header of no kind", peBadMagic, "damaged PE header"},
+  };
+  ExpectCases(cases);
+
+  // A filter reads whole only the fonts it takes, by page and rows; the rest are counted.
+  const auto filtered =
+      fontimport::ReadInput(Ne({greek.Build(), v2.Build()}),
+                            [](int page, int rows) { return page == 1251 && rows == 8; });
+  EXPECT_EQ(Summary(filtered), "1251:8");
+  EXPECT_EQ(filtered.skipped, 1u);
+
+  // binutils reads the PE fixture's resource tree as built: two RT_FONT leaves.
+  if (std::system("command -v objdump >/dev/null") == 0) {
+    testing_support::TempDir dir;
+    dir.Write("pe.fon", Pe({greek.Build(), v2.Build()}));
+    std::string text;
+    ASSERT_EQ(testing_support::RunCommand("objdump -p " + dir.Path() + "/pe.fon 2>&1", text), 0);
+    EXPECT_NE(text.find("Entry: ID: 0x000008, Value: 0x80000018"), std::string::npos) << text;
+    std::size_t leaves = 0;
+    for (std::size_t at = 0; (at = text.find("Leaf: Addr:", at)) != std::string::npos; ++at)
+      ++leaves;
+    EXPECT_EQ(leaves, 2u) << text;
+  }
+
+  // The glyphs at their codes, narrower ones at the cell's left, blank below the first.
+  const auto read = fontimport::ReadInput(Ne({proportional.Build()}));
+  ASSERT_EQ(read.fonts.size(), 1u);
+  const auto& font = *read.fonts[0].read.font;
+  EXPECT_EQ(font.width, 7);
+  EXPECT_EQ(font.readHeight, 16);
+  ASSERT_EQ(font.glyphs.size(), 256u);
+  for (int c : {32, 65, 0xC6, 255}) {
+    for (int r = 0; r < 16; ++r) {
+      EXPECT_EQ(font.glyphs[c][r], Reverse(StoredRow(c, r, 3 + c % 5))) << c << " " << r;
+    }
+  }
+  EXPECT_EQ(font.glyphs[31], std::vector<std::uint8_t>(16, 0));
+  // Named by the character set's page: 1252's 0xC6 is Æ.
+  EXPECT_EQ(font.glyphOf.at(0xC6), 0xC6u);
+  const auto cyrillic = fontimport::ReadInput(Pe({v2.Build()}));
+  EXPECT_EQ(cyrillic.fonts[0].read.font->glyphOf.at(0x0416), 0xC6u);  // Ж in 1251
+  // The baseline is kept: 13 rows of 8x13 with 2 below go below one blank row.
+  Fnt courier;
+  courier.height = 13;
+  courier.ascent = 11;
+  const auto padded = fontimport::ReadInput(courier.Build());
+  EXPECT_EQ(padded.fonts[0].read.font->glyphs['A'][1], Reverse(StoredRow('A', 0)));
+  EXPECT_EQ(padded.fonts[0].read.font->glyphs['A'][0], 0);
+}
+
+TEST(PcForms, Fontx2XbinAndUnifontHexReadTheirFontsAndRefuseTheRest) {
+  Bytes fontx2Trailing = Fontx2(8, 16);
+  fontx2Trailing.push_back(0);
+  Bytes fontx2Short = Fontx2(8, 16);
+  fontx2Short.pop_back();
+  std::string hex = HexLine(0x41) + HexLine(0x42) + HexLine(0x4E00, 64) + HexLine(0x41);
+  const std::vector<Case> cases = {
+      {"FONTX2 8x16", Fontx2(8, 16), "16"},
+      {"FONTX2 6x12", Fontx2(6, 12), "14"},
+      {"FONTX2 double-byte", Fontx2(16, 16, 1),
+       "a double-byte FONTX2 font (its glyphs are of two-byte codes)"},
+      {"FONTX2 code set 7", Fontx2(8, 16, 7), "damaged FONTX2 header (code set 7)"},
+      {"FONTX2 9 wide", Fontx2(9, 16), "glyphs of 9x16: wider than 8 pixels"},
+      {"FONTX2 24 high", Fontx2(8, 24), "glyphs of 8x24: taller than 16 rows"},
+      {"FONTX2 one byte short", fontx2Short, "truncated glyph data"},
+      {"FONTX2 one byte over", fontx2Trailing, "1 bytes after the glyphs"},
+      {"FONTX2 header cut short", Text("FONTX2abc"), "truncated FONTX2 header"},
+      {"XBIN font and palette", Xbin(16, 1 | 2), "16"},
+      {"XBIN 8-row font", Xbin(8, 2), "8"},
+      {"XBIN 512 glyphs", Xbin(14, 2 | 16, 512), "14"},
+      {"XBIN without a font", Xbin(16, 1), "an XBIN picture without a font of its own"},
+      {"XBIN 20-row font", Xbin(20, 2), "glyphs of 8x20: taller than 16 rows"},
+      {"XBIN 0-row font", Xbin(0, 2), "glyphs of 8x0"},
+      {"XBIN font cut short", Xbin(16, 2 | 16, 256), "truncated XBIN font"},
+      {"XBIN header cut short", Text("XBIN\x1A\x50"), "truncated XBIN header"},
+      {"hex", Text(hex), "16"},
+      {"hex, CR LF and a blank line",
+       Text(HexLine(0x41) + "\r\n" + "0042:" + std::string(32, 'F') + "\r\n"), "16"},
+      {"hex, a line of 30 digits", Text(HexLine(0x41) + "0042:" + std::string(30, '0') + "\n"),
+       "line 2 is not CODEPOINT:BITMAP of 32 or 64 hex digits"},
+      {"hex, beyond Unicode", Text(HexLine(0x41) + "110000:" + std::string(32, '0') + "\n"),
+       "line 2 is not CODEPOINT:BITMAP of 32 or 64 hex digits"},
+      {"hex, full width only", Text(HexLine(0x4E00, 64) + HexLine(0x4E01, 64)),
+       "no 8x16 glyphs (2 full-width glyphs, 16 pixels wide)"},
+  };
+  ExpectCases(cases);
+
+  // The glyphs as stored, in order (FONTX2, XBIN) or by code point (hex).
+  const auto fontx2 = fontimport::ReadFont(Fontx2(6, 16));
+  ASSERT_TRUE(fontx2.font) << fontx2.error;
+  EXPECT_EQ(fontx2.font->width, 6);
+  EXPECT_TRUE(fontx2.font->glyphOf.empty());
+  EXPECT_EQ(fontx2.font->glyphs[0xB1][5], Reverse(StoredRow(0xB1, 5, 6)));
+  const auto xbin = fontimport::ReadFont(Xbin(16, 1 | 2 | 16, 512));
+  ASSERT_TRUE(xbin.font) << xbin.error;
+  ASSERT_EQ(xbin.font->glyphs.size(), 256u);
+  EXPECT_EQ(xbin.font->glyphs[200][9], Reverse(StoredRow(200, 9)));
+  EXPECT_EQ(xbin.font->notes,
+            std::vector<std::string>{"the second 256 glyphs of its 512 left out"});
+  const auto unifont = fontimport::ReadFont(Text(hex));
+  ASSERT_TRUE(unifont.font) << unifont.error;
+  ASSERT_EQ(unifont.font->glyphs.size(), 2u);
+  EXPECT_EQ(unifont.font->glyphs[unifont.font->glyphOf.at(0x42)][3], Reverse(StoredRow(0x42, 3)));
+  EXPECT_EQ(unifont.font->notes,
+            (std::vector<std::string>{"1 full-width glyph (16x16) passed over",
+                                      "1 duplicate code point (the first glyph of each kept)"}));
+}
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Through the tool: one output per fitting font of a .FON, named by its page and size; a .hex
+// font goes to each page asked; --help names every form.
+TEST(PcForms, TheToolWritesEachFittingFontAndSaysWhatItPassedOver) {
+  testing_support::TempDir dir;
+  fs::create_directories(dir / "out");
+  Fnt cyr8, cyr16, wide;
+  cyr8.height = 8;
+  cyr8.ascent = 6;
+  cyr8.charSet = cyr16.charSet = wide.charSet = 204;
+  wide.pixWidth = 10;
+  dir.Write("sys.fon", Ne({cyr16.Build(), cyr8.Build(), wide.Build()}));
+  std::string hex;
+  for (std::uint32_t cp : {0x41u, 0x416u, 0x2591u, 0x4E00u})
+    hex += HexLine(cp, cp == 0x4E00 ? 64 : 32);
+  std::ofstream(dir / "u.hex") << hex;
+  std::string text;
+  const std::string tool = FONTPEEK_IMPORT;
+  EXPECT_EQ(testing_support::RunCommand(
+                tool + " " + dir.Path() + "/sys.fon -o " + dir.Path() + "/out 2>&1", text),
+            1);
+  const std::string out = dir.Path() + "/out";
+  EXPECT_EQ(text, "written " + out +
+                      "/sys-1251-8x16.fnt: 8x16, code page 1251 as the container holds it\n"
+                      "written " +
+                      out +
+                      "/sys-1251-8x8.fnt: 8x8, code page 1251 as the container holds it\n"
+                      "refused " +
+                      dir.Path() +
+                      "/sys.fon, code page 1251: glyphs of 10x16: wider than 8 pixels\n"
+                      "summary: 2 written, 1 refused: 1 glyphs wider than 8 pixels\n");
+  const Bytes file = ReadAll(out + "/sys-1251-8x8.fnt");
+  ASSERT_EQ(file.size(), 5u + 256 * 8);
+  EXPECT_EQ(file[5 + 0xC6 * 8 + 2], Reverse(StoredRow(0xC6, 2)));
+
+  EXPECT_EQ(testing_support::RunCommand(
+                tool + " --codepage 866,1251 " + dir.Path() + "/u.hex -o " + out + " 2>&1", text),
+            0)
+      << text;
+  EXPECT_NE(text.find("/u-866.fnt: 8x16, code page 866, "), std::string::npos) << text;
+  EXPECT_NE(text.find(", 1 full-width glyph (16x16) passed over\n"), std::string::npos) << text;
+  // Ж is 0x86 in 866 and 0xC6 in 1251, ░ 0xB0 in 866.
+  const Bytes u866 = ReadAll(out + "/u-866.fnt"), u1251 = ReadAll(out + "/u-1251.fnt");
+  ASSERT_EQ(u866.size(), 5u + 256 * 16);
+  ASSERT_EQ(u1251.size(), 5u + 256 * 16);
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(u866[5 + 0x86 * 16 + r], Reverse(StoredRow(0x416, r)));
+    EXPECT_EQ(u1251[5 + 0xC6 * 16 + r], Reverse(StoredRow(0x416, r)));
+    EXPECT_EQ(u866[5 + 0xB0 * 16 + r], Reverse(StoredRow(0x2591, r)));
+  }
+
+  EXPECT_EQ(testing_support::RunCommand(tool + " --help", text), 0);
+  for (const char* part : {".FNT", ".FON", "NE and PE", "Unifont", ".hex", "FONTX2", "XBIN"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
