@@ -134,7 +134,7 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                   // --name
+  std::string name;                                  // --name
   std::vector<std::optional<text::CodePage>> pages;  // empty: auto; none: own
   fontimport::Fills fills;
   std::set<std::string> written;
@@ -264,11 +264,10 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
       continue;
     }
     if (converted.landed == 0) {
-      run.Refuse(what,
-                 "no glyph of it lands on a code of " +
-                     (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
-                                : std::string("its own order")) +
-                     (run.pages.empty() ? " (nor of any page known here)" : ""));
+      run.Refuse(what, "no glyph of it lands on a code of " +
+                           (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
+                                      : std::string("its own order")) +
+                           (run.pages.empty() ? " (nor of any page known here)" : ""));
       continue;
     }
     const auto file = fontimport::FontFileOf(converted);
