@@ -38,8 +38,8 @@ struct Pick {
 };
 
 // The one rule of Convert and CoverageOf: where the glyph of `code` comes from.
-Pick PickGlyph(const SourceFont& font, const std::vector<SourceFont>& fills,
-               text::CodePage page, bool inOrder, int code) {
+Pick PickGlyph(const SourceFont& font, const std::vector<SourceFont>& fills, text::CodePage page,
+               bool inOrder, int code) {
   const auto at = static_cast<std::size_t>(code);
   if (inOrder && at < font.glyphs.size()) return {&font.glyphs[at], From::kFont};
   if (auto own = font.ownGlyphAt.find(code); own != font.ownGlyphAt.end()) {

@@ -198,8 +198,7 @@ std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, text::Cod
 
 void NameByCodePage(SourceFont& font, text::CodePage page) {
   for (std::size_t code = 1; code < font.glyphs.size() && code < 256; ++code) {
-    const std::uint32_t codePoint =
-        text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const std::uint32_t codePoint = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
     if (codePoint != 0) font.glyphOf.emplace(codePoint, code);
   }
 }

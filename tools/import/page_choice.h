@@ -22,7 +22,7 @@ inline constexpr int kScriptLetters = 16;
 
 struct PageChoice {
   std::optional<text::CodePage> page;  // none: the font keeps its own order
-  std::string why;                         // then why, for the written line
+  std::string why;                     // then why, for the written line
 };
 
 // The page for a font that names its characters:
