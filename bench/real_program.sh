@@ -3,7 +3,8 @@
 # displayer) run the same way in the same run:
 #   - time from start until the window is mapped; peak resident memory, proportional set size
 #     and private dirty memory (the program's own pages, not the shared libraries');
-#   - CPU over IDLE seconds (default 10) idle on the main screen and idle in the dialog;
+#   - CPU and wake-ups a second (every thread's, from /proc/PID/task/*/schedstat) over IDLE
+#     seconds (default 10) idle on the main screen and idle in the dialog;
 #   - from an input event to the refresh that shows its effect, for the pointer entering a menu
 #     entry and for a key typed in the dialog, and the caret's blink, all from the program's own
 #     trace (FONTPEEK_TRACE=1: when each event reached the window and when each refresh carried
@@ -17,10 +18,17 @@
 #   - on Wayland, as a client of weston nested in the same Xvfb (kiosk shell, 640x480 output like
 #     the X11 window): memory, the two idle CPU figures and the presentation at its worst, with
 #     weston's own CPU beside them.
+# With BEFORE=DIR (a build folder of another version, holding its fontpeek), that version is
+# driven the same way in the same run, straight after this one, and shown beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 idle=${IDLE:-10}
 runs=${RUNS:-3}
+before=${BEFORE:-}
+tags=(after)
+[ -n "$before" ] && tags+=(before)
+# bin TAG: the program of that version
+bin() { if [ "$1" = before ]; then echo "$before/fontpeek"; else echo "$root/build/fontpeek"; fi; }
 "$root/scripts/ensure-packages.sh" build window wayland
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 # Everything: the installed desktop entry needs what the install copies (manual pages and all).
@@ -49,6 +57,17 @@ cpu_percent() {
   sleep "$2"
   after=$(cpu_ns "$1")
   awk -v d=$((after - before)) -v s="$2" 'BEGIN { printf "%.2f", 100 * d / 1e9 / s }'
+}
+# idle PID SECONDS: "CPU-PERCENT WAKEUPS-A-SECOND" over that many seconds, all threads (the
+# third field of schedstat counts the times a thread was put on a CPU)
+idle() {
+  local before after
+  before=$(awk '{ s += $1; n += $3 } END { printf "%.0f %.0f\n", s, n }' /proc/"$1"/task/*/schedstat)
+  sleep "$2"
+  after=$(awk '{ s += $1; n += $3 } END { printf "%.0f %.0f\n", s, n }' /proc/"$1"/task/*/schedstat)
+  awk -v b="$before" -v a="$after" -v s="$2" 'BEGIN {
+    split(b, x, " "); split(a, y, " ")
+    printf "%.2f %.1f\n", 100 * (y[1] - x[1]) / 1e9 / s, (y[2] - x[2]) / s }'
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # memory PID: "PEAK-RSS PSS PRIVATE-DIRTY" in MiB
@@ -110,53 +129,68 @@ read -r xfd_peak xfd_pss xfd_dirty < <(memory "$xfd")
 kill "$xfd"
 
 export FONTPEEK_TRACE=1
-read -r fp fp_ms wid < <(start '^fontpeek$' "$work/trace.txt" "$root/build/fontpeek")
-pids+=("$fp")
-sleep 1
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool mousemove --window "$wid" 300 300
-sleep 0.5
-fp_cpu=$(cpu_percent "$fp" "$idle")
-# The pointer enters the first menu entry and leaves it again, at uneven moments.
-for i in $(seq 40); do
-  xdotool mousemove --window "$wid" 30 10 sleep "0.0$((3 + i % 5))" \
-    mousemove --window "$wid" 300 300 sleep "0.0$((3 + (i * 7) % 5))"
-done
-# The dialog, the pointer over none of its controls.
-xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
-sleep 1
-fp_dialog_cpu=$(cpu_percent "$fp" "$idle")
-read -r fp_peak fp_pss fp_dirty < <(memory "$fp")
-for i in $(seq 40); do
-  xdotool key a sleep "0.0$((4 + i % 5))" key BackSpace sleep "0.0$((4 + (i * 3) % 5))"
-done
-# The file list's down arrow: a click of 100 ms, then a hold of 0.5 s.
-thumb0=$(thumb)
-xdotool mousemove --window "$wid" 320 380 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 sleep 0.3
-thumb1=$(thumb)
-xdotool mousedown 1 sleep 0.5 mouseup 1 sleep 0.3
-thumb2=$(thumb)
-xdotool mousemove --window "$wid" 470 440 key Escape
-sleep 0.5
-read -r fp_end fp_escape_ms < <(escape_to_end "$fp")
-wait "$fp" 2>/dev/null || true
-
-# Escape to the end of the process, from a terminal and from the desktop entry.
-terminal_ms=("$fp_escape_ms") desktop_ms=() traces=("$work/trace.txt:$fp_end")
-for r in $(seq "$runs"); do
-  if [ "$r" -gt 1 ]; then
-    read -r pid _ wid < <(start '^fontpeek$' "$work/trace-t$r.txt" "$root/build/fontpeek")
+# drive TAG: the session with that version; its figures go to $work/TAG.fig as NAME=VALUE lines
+drive() {
+  local tag=$1 fp fp_ms wid thumb0 thumb1 thumb2 end ms r pid
+  local terminal_ms=() traces=()
+  read -r fp fp_ms wid < <(start '^fontpeek$' "$work/trace-$tag.txt" "$(bin "$tag")")
+  pids+=("$fp")
+  sleep 1
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove --window "$wid" 300 300
+  sleep 0.5
+  read -r fp_cpu fp_wake < <(idle "$fp" "$idle")
+  # The pointer enters the first menu entry and leaves it again, at uneven moments.
+  for i in $(seq 40); do
+    xdotool mousemove --window "$wid" 30 10 sleep "0.0$((3 + i % 5))" \
+      mousemove --window "$wid" 300 300 sleep "0.0$((3 + (i * 7) % 5))"
+  done
+  # The dialog, the pointer over none of its controls.
+  xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
+  sleep 1
+  read -r fp_dialog_cpu fp_dialog_wake < <(idle "$fp" "$idle")
+  read -r fp_peak fp_pss fp_dirty < <(memory "$fp")
+  for i in $(seq 40); do
+    xdotool key a sleep "0.0$((4 + i % 5))" key BackSpace sleep "0.0$((4 + (i * 3) % 5))"
+  done
+  # The file list's down arrow: a click of 100 ms, then a hold of 0.5 s.
+  thumb0=$(thumb)
+  xdotool mousemove --window "$wid" 320 380 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 sleep 0.3
+  thumb1=$(thumb)
+  xdotool mousedown 1 sleep 0.5 mouseup 1 sleep 0.3
+  thumb2=$(thumb)
+  xdotool mousemove --window "$wid" 470 440 key Escape
+  sleep 0.5
+  read -r end ms < <(escape_to_end "$fp")
+  wait "$fp" 2>/dev/null || true
+  terminal_ms=("$ms") traces=("$work/trace-$tag.txt:$end")
+  # Escape to the end of the process, from a terminal.
+  for r in $(seq 2 "$runs"); do
+    read -r pid _ wid < <(start '^fontpeek$' "$work/trace-$tag-t$r.txt" "$(bin "$tag")")
     sleep 1
     read -r end ms < <(escape_to_end "$pid")
-    terminal_ms+=("$ms") traces+=("$work/trace-t$r.txt:$end")
-  fi
+    terminal_ms+=("$ms") traces+=("$work/trace-$tag-t$r.txt:$end")
+  done
+  {
+    for v in fp_ms fp_cpu fp_wake fp_dialog_cpu fp_dialog_wake fp_peak fp_pss fp_dirty thumb0 \
+      thumb1 thumb2; do
+      echo "$v=${!v}"
+    done
+    echo "terminal_ms=(${terminal_ms[*]})"
+    echo "traces=(${traces[*]})"
+  } >"$work/$tag.fig"
+}
+for tag in "${tags[@]}"; do drive "$tag"; done
+# Escape to the end of the process from the desktop entry (this version's install).
+desktop_ms=() desktop_traces=()
+for r in $(seq "$runs"); do
   (cd / && exec gio launch "$work/prefix/share/applications/fontpeek.desktop" >/dev/null \
     2>"$work/trace-d$r.txt") &
   wid=$(find_window '^fontpeek$')
   pid=$(xdotool getwindowpid "$wid")
   sleep 1
   read -r end ms < <(escape_to_end "$pid")
-  desktop_ms+=("$ms") traces+=("$work/trace-d$r.txt:$end")
+  desktop_ms+=("$ms") desktop_traces+=("$work/trace-d$r.txt:$end")
 done
 
 # Every row changing between refreshes, in a 640x480 window and in one of 1280x980.
@@ -187,17 +221,34 @@ cpu_during() {
   after=$(cpu_ns "$2")
   awk -v d=$((after - before)) -v s="$3" 'BEGIN { printf " %.2f\n", 100 * d / 1e9 / s }'
 }
-on_wayland "$root/build/fontpeek"
-wl=$pid
-xdotool mousemove --window "$wid" 300 300
-sleep 0.5
-read -r wl_cpu weston_cpu < <(cpu_during "$wl" "$weston_pid" "$idle")
-xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
-sleep 1
-read -r wl_dialog_cpu weston_dialog_cpu < <(cpu_during "$wl" "$weston_pid" "$idle")
-read -r wl_peak wl_pss wl_dirty < <(memory "$wl")
-xdotool key Escape key Escape
-for _ in $(seq 100); do kill -0 "$wl" 2>/dev/null || break; sleep 0.05; done
+# idle_beside PID SECONDS OTHER-PID: idle's figures, then the other's CPU over the same seconds
+idle_beside() {
+  local before after
+  before=$(cpu_ns "$3")
+  printf '%s' "$(idle "$1" "$2")"
+  after=$(cpu_ns "$3")
+  awk -v d=$((after - before)) -v s="$2" 'BEGIN { printf " %.2f\n", 100 * d / 1e9 / s }'
+}
+# wayland_idle TAG: idle figures of that version under weston, to $work/TAG-wl.fig
+wayland_idle() {
+  local wl wl_cpu wl_wake weston_cpu wl_dialog_cpu wl_dialog_wake weston_dialog_cpu
+  on_wayland "$(bin "$1")"
+  wl=$pid
+  xdotool mousemove --window "$wid" 300 300
+  sleep 0.5
+  read -r wl_cpu wl_wake weston_cpu < <(idle_beside "$wl" "$idle" "$weston_pid")
+  xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
+  sleep 1
+  read -r wl_dialog_cpu wl_dialog_wake weston_dialog_cpu < <(idle_beside "$wl" "$idle" "$weston_pid")
+  read -r wl_peak wl_pss wl_dirty < <(memory "$wl")
+  xdotool key Escape key Escape
+  for _ in $(seq 100); do kill -0 "$wl" 2>/dev/null || break; sleep 0.05; done
+  for v in wl_cpu wl_wake weston_cpu wl_dialog_cpu wl_dialog_wake weston_dialog_cpu wl_peak \
+    wl_pss wl_dirty; do
+    echo "$v=${!v}"
+  done >"$work/$1-wl.fig"
+}
+for tag in "${tags[@]}"; do wayland_idle "$tag"; done
 on_wayland "$root/build/bench/every_row_changes"
 read -r wl_churn_cpu weston_churn_cpu < <(cpu_during "$pid" "$weston_pid" "$idle")
 kill "$pid"
@@ -217,33 +268,76 @@ floor_cpu=$(cpu_percent "$floor" "$idle")
 kill "$floor"
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-printf '%-44s %14s %14s\n' "" fontpeek "xfd -fn fixed"
-printf '%-44s %11s ms %11s ms\n' "start until the window is mapped" "$fp_ms" "$xfd_ms"
-printf '%-44s %10s MiB %10s MiB\n' "peak resident memory" "$fp_peak" "$xfd_peak"
-printf '%-44s %10s MiB %10s MiB\n' "proportional set size" "$fp_pss" "$xfd_pss"
-printf '%-44s %10s MiB %10s MiB\n' "private dirty memory" "$fp_dirty" "$xfd_dirty"
-printf '%-44s %12s %% %12s %%\n' "CPU, idle on the main screen (${idle} s)" "$fp_cpu" "$xfd_cpu"
-printf '%-44s %12s %% %14s\n' "CPU, idle with the dialog open" "$fp_dialog_cpu" "-"
-printf '%-44s %12s %%\n' "CPU of a bare 1 ms sleep loop" "$floor_cpu"
-awk -v a="$thumb0" -v b="$thumb1" -v c="$thumb2" 'BEGIN {
-  n = 332 / 260  # entries per thumb pixel
-  printf "%-44s %11.0f entries (thumb %d px, 1 px = %.1f entries)\n", \
-    "scroll, a 100 ms click on the down arrow", (b - a) * n, b - a, n
-  printf "%-44s %11.0f entries a second\n", "scroll, a 0.5 s hold on the down arrow", (c - b) * n / 0.5
-}'
-printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from a terminal" "$(median "${terminal_ms[@]}")" \
-  "${terminal_ms[*]}"
-printf '%-44s %11s ms (runs: %s)\n' "Escape to process end, from the desktop entry" \
+# shellcheck disable=SC1090
+fig() { (source "$work/$1.fig"; eval "echo \"\${$2}\""); }
+# row LABEL UNIT NAME: the figure of each version
+row() {
+  local line
+  line=$(printf '%-46s' "$1")
+  for tag in "${tags[@]}"; do line+=$(printf ' %12s %-4s' "$(fig "$tag" "$3")" "$2"); done
+  echo "$line"
+}
+scroll() {  # scroll TAG: "CLICK-ENTRIES HOLD-ENTRIES-A-SECOND"
+  awk -v a="$(fig "$1" thumb0)" -v b="$(fig "$1" thumb1)" -v c="$(fig "$1" thumb2)" 'BEGIN {
+    n = 332 / 260  # entries per thumb pixel
+    printf "%.0f %.0f\n", (b - a) * n, (c - b) * n / 0.5 }'
+}
+header=$(printf '%-46s' "")
+for tag in "${tags[@]}"; do header+=$(printf ' %17s' "fontpeek $tag"); done
+echo "$header"
+row "start until the window is mapped" ms fp_ms
+row "peak resident memory" MiB fp_peak
+row "proportional set size" MiB fp_pss
+row "private dirty memory" MiB fp_dirty
+row "CPU, idle on the main screen (${idle} s)" % fp_cpu
+row "wake-ups a second, idle on the main screen" /s fp_wake
+row "CPU, idle with the dialog open" % fp_dialog_cpu
+row "wake-ups a second, idle with the dialog open" /s fp_dialog_wake
+line=$(printf '%-46s' "scroll, a 100 ms click on the down arrow")
+for tag in "${tags[@]}"; do read -r c _ < <(scroll "$tag"); line+=$(printf ' %12s %-4s' "$c" entries); done
+echo "$line"
+line=$(printf '%-46s' "scroll, a 0.5 s hold on the down arrow")
+for tag in "${tags[@]}"; do read -r _ h < <(scroll "$tag"); line+=$(printf ' %12s %-4s' "$h" "/s"); done
+echo "$line"
+line=$(printf '%-46s' "Escape to process end, from a terminal")
+for tag in "${tags[@]}"; do
+  # shellcheck disable=SC1090
+  line+=$(source "$work/$tag.fig"; printf ' %12s %-4s' "$(median "${terminal_ms[@]}")" ms)
+done
+echo "$line"
+printf '%-46s %12s ms (runs: %s)\n' "Escape to process end, from the desktop entry" \
   "$(median "${desktop_ms[@]}")" "${desktop_ms[*]}"
-python3 "$root/bench/trace_figures.py" "${traces[@]}"
+printf "%-46s %12s %%   window in %s ms; %s MiB peak, %s MiB PSS, %s MiB private dirty\n" "xfd -fn fixed: idle CPU" \
+  "$xfd_cpu" "$xfd_ms" "$xfd_peak" "$xfd_pss" "$xfd_dirty"
+printf '%-46s %12s %%\n' "CPU of a bare 1 ms sleep loop" "$floor_cpu"
+for tag in "${tags[@]}"; do
+  echo "-- trace, $tag"
+  # shellcheck disable=SC1090
+  (source "$work/$tag.fig"; python3 "$root/bench/trace_figures.py" "${traces[@]}")
+done
+python3 "$root/bench/trace_figures.py" "$work/trace-after.txt:0" "${desktop_traces[@]}" | grep desktop
 echo
-printf '%-44s %14s %16s %14s\n' "" "fontpeek X11" "fontpeek Wayland" "weston"
-printf '%-44s %10s MiB %12s MiB\n' "peak resident memory" "$fp_peak" "$wl_peak"
-printf '%-44s %10s MiB %12s MiB\n' "proportional set size" "$fp_pss" "$wl_pss"
-printf '%-44s %10s MiB %12s MiB\n' "private dirty memory" "$fp_dirty" "$wl_dirty"
-printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, idle on the main screen" "$fp_cpu" "$wl_cpu" "$weston_cpu"
-printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, idle with the dialog open" "$fp_dialog_cpu" "$wl_dialog_cpu" \
-  "$weston_dialog_cpu"
+header=$(printf '%-46s' "Wayland")
+for tag in "${tags[@]}"; do header+=$(printf ' %17s %14s' "fontpeek $tag" "weston"); done
+echo "$header"
+wrow() {  # wrow LABEL UNIT NAME [WESTON-NAME]
+  local line
+  line=$(printf '%-46s' "$1")
+  for tag in "${tags[@]}"; do
+    line+=$(printf ' %12s %-4s' "$(fig "$tag-wl" "$3")" "$2")
+    line+=$(printf ' %12s %-2s' "${4:+$(fig "$tag-wl" "${4:-}")}" "${4:+%}")
+  done
+  echo "$line"
+}
+wrow "peak resident memory" MiB wl_peak
+wrow "proportional set size" MiB wl_pss
+wrow "private dirty memory" MiB wl_dirty
+wrow "CPU, idle on the main screen" % wl_cpu weston_cpu
+wrow "wake-ups a second, idle on the main screen" /s wl_wake
+wrow "CPU, idle with the dialog open" % wl_dialog_cpu weston_dialog_cpu
+wrow "wake-ups a second, idle with the dialog open" /s wl_dialog_wake
+echo
+printf '%-44s %14s %16s %14s\n' "every row changing (this version)" "fontpeek X11" "fontpeek Wayland" "weston"
 printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, every row changing, 640x480" "$churn_cpu" "$wl_churn_cpu" \
   "$weston_churn_cpu"
 printf '%-44s %12s %% %14s %% %12s %%\n' "CPU, every row changing, 1280x980 (scale 2)" "$churn2_cpu" \

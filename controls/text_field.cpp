@@ -25,16 +25,20 @@ bool DoesNothing(const platform::KeyCode& key) {
          key == kKeypad5Key;
 }
 
+constexpr double kBlinkSeconds = 0.2;
+
 // Flips the caret's phase when more than 0.2 s have passed since the last flip; true while it
-// is shown.
+// is shown. Tells the services when the next flip is due, so that a frame is run for it.
 bool CaretBlink() {
   TextFieldMemory& memory = TextFieldState();
-  const double now = platform::Services().Seconds();
+  platform::GraphicsServices& services = platform::Services();
+  const double now = services.Seconds();
   if (memory.lastToggleTime == 0.0) memory.lastToggleTime = now;
-  if (now - memory.lastToggleTime > 0.2) {
+  if (now - memory.lastToggleTime > kBlinkSeconds) {
     memory.lastToggleTime = now;
     memory.visible = !memory.visible;
   }
+  services.ChangeDueAt(memory.lastToggleTime + kBlinkSeconds);
   return memory.visible;
 }
 

@@ -30,9 +30,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
                        const std::string& fontDirectory) {
   platform::GraphicsServices& services = platform::Services();
   platform::Screen& screen = services.GetScreen();
-  // Composed anew in every frame: tracked, so that copying it to the screen passes over the
-  // rows that did not change.
-  auto image = platform::CreateTrackedImage(kDialogWidth, kDialogHeight);
+  auto image = platform::CreateImage(kDialogWidth, kDialogHeight);
   auto saved = platform::CreateImage(kDialogWidth, kDialogHeight);
   if (!image || !saved) return {};
   platform::GrabScreen(*saved, screen, kDialogX, kDialogY);

@@ -27,8 +27,6 @@ void FontPreview(platform::Target& target, int x, int y, int w, int h, int origi
   // of gigabytes, a FIFO or a device costs one stat.
   if (!name.empty()) {
     if (const auto data = ReadFontFile(directory + name)) {
-      // A chart is drawn once per name, not once per frame.
-      image->DrawAtOnce();
       DrawFontGlyphs(*image, data->data(), data->size());
     }
   }

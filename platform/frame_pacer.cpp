@@ -14,12 +14,49 @@ FramePacer::Clock::time_point FramePacer::NextTick(Clock::time_point t) const {
   return origin_ + ticks * period_;
 }
 
-void FramePacer::Sleep(int ms, bool inputWaiting) {
+FramePacer::Clock::time_point FramePacer::RefreshTick(Clock::time_point now,
+                                                      Clock::time_point notBefore) const {
+  if (now > origin_) {
+    const auto passed = origin_ + ((now - origin_) / period_) * period_;
+    if (passed >= notBefore && now - passed <= kRefreshSlack) return passed;
+  }
+  return NextTick(std::max(now, notBefore));
+}
+
+void FramePacer::Sleep(int ms, bool inputWaiting, bool idle, Clock::time_point due) {
   const auto until = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
   const auto latest = NextTick(until) + kRefreshSlack;
   std::unique_lock<std::mutex> lock(mutex_);
+  const bool sawInput = inputs_ != inputsAtLastSleep_ || inputWaiting;
+  inputsAtLastSleep_ = inputs_;
+  // A frame run for its due change alone changed only what time changed.
+  const bool afterDue = afterDue_;
+  afterDue_ = false;
+  if ((idle || afterDue) && !sawInput) {
+    // Blocked: the one wake-up is the input or the due change that makes the next frame differ.
+    // The change is drawn on a tick, so that the display shows it at once (RefreshTick).
+    const auto end = due == Clock::time_point::max() ? due : NextTick(due);
+    waitingIdle_ = true;
+    input_ = false;
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= until && (input_ || now >= end)) break;
+      if (input_) {
+        wake_.wait_until(lock, until);
+      } else if (end == Clock::time_point::max()) {
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, std::max(until, end));
+      }
+    }
+    waitingIdle_ = false;
+    afterDue_ = !input_;
+    input_ = false;
+    return;
+  }
   // One wait for the whole sleep where nothing happens: a wake-up costs more than a frame.
   awaiting_ = true;
+  awaitingFrom_ = until;
   for (;;) {
     const auto now = Clock::now();
     const bool input = input_ || inputWaiting;
@@ -37,7 +74,8 @@ void FramePacer::Input() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     input_ = true;
-    notify = awaiting_;
+    ++inputs_;
+    notify = awaiting_ || waitingIdle_;
   }
   if (notify) wake_.notify_one();
 }
@@ -47,7 +85,8 @@ void FramePacer::Tick() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     lastTick_ = Clock::now();
-    notify = awaiting_;
+    // A tick before the sleep's time is waited past anyway.
+    notify = awaiting_ && lastTick_ >= awaitingFrom_;
   }
   if (notify) wake_.notify_one();
 }

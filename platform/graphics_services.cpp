@@ -24,7 +24,10 @@ void GraphicsServices::Sleep(int ms) {
     std::lock_guard<std::mutex> guard(latchMutex_);
     buttons_.EndFrame();
   }
-  Wait(ms);
+  const bool changed = screen_.EndFrame();
+  const double dueAt = dueAt_;
+  dueAt_ = kNoChangeDue;
+  Wait(ms, changed, dueAt);
 }
 
 void GraphicsServices::PressButtons(int bits) {

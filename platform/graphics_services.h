@@ -4,6 +4,8 @@
 // primitives, the glyph table, the mouse and key polls, sleep, the seconds clock and file access.
 // Backends (a real window, a headless one for tests) implement GraphicsServices.
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -40,16 +42,28 @@ class GraphicsServices {
   KeyCode PollKey() { return keys_.Pop(); }
 
   // Ends the frame (both frame loops sleep once a frame), then pauses the calling thread for at
-  // least ms milliseconds.
+  // least ms milliseconds. After a frame that changed no screen row and saw no input, while no
+  // timed change is due (see ChangeDueAt), the pause lasts until input comes or the change is
+  // due: a frame run then would draw what is already there. So does the pause after a frame run
+  // for its due change alone, which changed only what time changes.
   void Sleep(int ms);
 
   // Monotonic seconds from an arbitrary start, sub-millisecond resolution.
   virtual double Seconds() = 0;
 
+  // For what changes with time alone (the caret's blink): a frame that starts at or after
+  // seconds (on the Seconds clock) may draw something new without any input. Declared anew in
+  // every frame that runs; the earliest of a frame counts.
+  void ChangeDueAt(double seconds) { dueAt_ = std::min(dueAt_, seconds); }
+  static constexpr double kNoChangeDue = std::numeric_limits<double>::infinity();
+
  protected:
   virtual bool ShowWindow() = 0;
-  // The pause of Sleep, once the frame has ended.
-  virtual void Wait(int ms) = 0;
+  // The pause of Sleep, once the frame has ended: changed, whether it may have changed a screen
+  // row; dueAt, when its next timed change is due (kNoChangeDue: none). A frame that changed
+  // nothing (or that ran for its due change alone) is followed by another only once input came
+  // or dueAt has come.
+  virtual void Wait(int ms, bool changed, double dueAt) = 0;
 
   KeyQueue& Keys() { return keys_; }
 
@@ -62,6 +76,7 @@ class GraphicsServices {
  private:
   Screen screen_;
   KeyQueue keys_;
+  double dueAt_ = kNoChangeDue;  // the frame loops' thread only
   std::mutex latchMutex_;
   ButtonLatch buttons_;
 };

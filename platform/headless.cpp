@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include <algorithm>
+
 namespace platform {
 
 MouseState HeadlessServices::PollMouse() {
@@ -10,14 +12,33 @@ MouseState HeadlessServices::PollMouse() {
   return state;
 }
 
-void HeadlessServices::Wait(int ms) {
-  if (ms > 0) clock_ += ms / 1000.0;
+void HeadlessServices::Wait(int ms, bool changed, double dueAt) {
+  const double step = ms > 0 ? ms / 1000.0 : 0.0;
+  clock_ += step;
   ++sleeps_;
+  if (skipIdle_) {
+    // As the window's display would, so that the next frame is compared with this one.
+    GetScreen().TakeChangedRows([](int, const std::uint8_t*) {});
+    const double until = std::min(dueAt, nextInput_);
+    // As in the window: a frame run for its due change alone changed only what time changed.
+    const bool idle = (!changed || afterDue_) && !input_ && Keys().Size() == 0;
+    afterDue_ = false;
+    if (idle && step > 0.0 && until < kNoChangeDue) {
+      // The same additions as frames would make, so that the clock reads alike either way.
+      while (clock_ < until) {
+        clock_ += step;
+        ++skipped_;
+      }
+      afterDue_ = clock_ >= dueAt && clock_ < nextInput_;
+    }
+  }
+  input_ = false;
   if (hook_) hook_(*this);
 }
 
 void HeadlessServices::SetMouse(int x, int y, int buttons) {
   mouse_ = MouseState{x, y, 0, buttons, 0};
+  input_ = true;
 }
 
 void HeadlessServices::Tap(int x, int y, int buttons) {

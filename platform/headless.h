@@ -22,12 +22,32 @@ class HeadlessServices final : public GraphicsServices {
   // tap: it reaches the polls as the window's does, through the buttons' latch.
   void Tap(int x, int y, int buttons);
   // No pointer position: the poll reports -1 everywhere.
-  void SetNoPointer() { mouse_ = kNoPointer; }
-  void PressKey(KeyCode key) { Keys().Push(std::move(key)); }
+  void SetNoPointer() {
+    mouse_ = kNoPointer;
+    input_ = true;
+  }
+  void PressKey(KeyCode key) {
+    Keys().Push(std::move(key));
+    input_ = true;
+  }
   std::size_t WaitingKeys() { return Keys().Size(); }
 
   void AdvanceClock(double seconds) { clock_ += seconds; }
   void OnSleep(SleepHook hook) { hook_ = std::move(hook); }
+
+  // Idle frames skipped as the window skips them: after a frame that changed no screen row and
+  // saw no input (nothing set or pressed since the sleep before it), the clock moves on, a
+  // sleep's time at a time as if frames ran, until the next input the test announced
+  // (NextInputAt) or the frame's due change (GraphicsServices::ChangeDueAt); only then is the
+  // hook run and the next frame started. A frame run for its due change alone is followed by
+  // the same skip, whatever it changed. With neither ahead nothing is skipped. Off by default:
+  // the hook then sees every frame.
+  void SkipIdleFrames(bool skip) { skipIdle_ = skip; }
+  // The clock reading at which the test gives its next input, for SkipIdleFrames; kept until
+  // changed.
+  void NextInputAt(double seconds) { nextInput_ = seconds; }
+  // Frames not run because they would have changed nothing.
+  long SkippedFrames() const { return skipped_; }
 
   long SleepCount() const { return sleeps_; }
   long MousePolls() const { return mousePolls_; }
@@ -38,12 +58,17 @@ class HeadlessServices final : public GraphicsServices {
     shown_ = true;
     return true;
   }
-  void Wait(int ms) override;
+  void Wait(int ms, bool changed, double dueAt) override;
 
  private:
   MouseState mouse_ = kNoPointer;
   double clock_ = 1000.0;
   long sleeps_ = 0;
+  bool skipIdle_ = false;
+  bool input_ = false;  // since the last sleep
+  double nextInput_ = kNoChangeDue;
+  bool afterDue_ = false;  // the next frame runs for its due change alone
+  long skipped_ = 0;
   long mousePolls_ = 0;
   bool shown_ = false;
   SleepHook hook_;

@@ -27,7 +27,6 @@ void Presenter::Reset(const WindowPixels& window, const std::array<std::uint32_t
   window_ = window;
   colours_ = colours;
   layout_ = Layout::For(window.width, window.height);
-  shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   for (int y = 0; y < window.height; ++y) {
     auto* out =
         static_cast<std::uint8_t*>(window.pixels) + static_cast<std::ptrdiff_t>(y) * window.pitch;
@@ -85,26 +84,24 @@ bool Presenter::Present(Screen& screen) {
   if (!ready_) return false;
   const bool all = repaintAll_;
   if (all) screen.MarkAllChanged();
-  bool locked = true;
-  screen.TakeChangedRows([&](int y, const std::uint8_t* row) {
-    locked = false;
-    std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    if (!all && std::memcmp(shown, row, kScreenWidth) == 0) return;
-    std::memcpy(shown, row, kScreenWidth);
-    switch (window_.bytesPerPixel) {
-      case 4: ConvertRow<4>(y, row); break;
-      case 3: ConvertRow<3>(y, row); break;
-      default: ConvertRow<2>(y, row); break;
-    }
-    ++converted_;
-    const int top = layout_.top + y * layout_.scale;
-    if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
-      rects_.back().h += layout_.scale;
-    } else {
-      rects_.push_back(PixelRect{layout_.left, top, kScreenWidth * layout_.scale, layout_.scale});
-    }
-  });
-  if (locked && screen.LockDepth() > 0) return false;
+  const int marked = screen.TakeChangedRows(
+      [&](int y, const std::uint8_t* row, bool) {
+        switch (window_.bytesPerPixel) {
+          case 4: ConvertRow<4>(y, row); break;
+          case 3: ConvertRow<3>(y, row); break;
+          default: ConvertRow<2>(y, row); break;
+        }
+        ++converted_;
+        const int top = layout_.top + y * layout_.scale;
+        if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
+          rects_.back().h += layout_.scale;
+        } else {
+          rects_.push_back(
+              PixelRect{layout_.left, top, kScreenWidth * layout_.scale, layout_.scale});
+        }
+      },
+      all);
+  if (marked == 0 && screen.LockDepth() > 0) return false;
   if (all) {
     repaintAll_ = false;
     rects_.assign(1, PixelRect{0, 0, window_.width, window_.height});

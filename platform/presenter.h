@@ -34,8 +34,8 @@ struct PixelRect {
 };
 
 // Copies changed screen rows into a window's pixels through the palette. Rows are marked changed
-// far more often than they change (every outermost unlock marks them all), so each marked row is
-// compared with what was shown last and only rows that differ are converted.
+// far more often than they change (every outermost unlock marks them all), so only the rows that
+// differ from what the screen last handed over are converted.
 class Presenter {
  public:
   // A new pixel buffer (the first, or one after a resize): clears it to colour 0 and draws the
@@ -63,7 +63,6 @@ class Presenter {
   WindowPixels window_;
   std::array<std::uint32_t, 256> colours_{};
   Layout layout_;
-  std::vector<std::uint8_t> shown_;
   bool repaintAll_ = false;
   bool ready_ = false;
   int converted_ = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,57 +50,45 @@ class Screen final : private detail::ScreenPixels, public Target {
   // change). When none does and arm is true, the next change calls the wake handler once.
   bool WatchChanges(bool arm);
 
+  // For the frame loops' sleep: whether a row may have changed since the last call, that is a
+  // write made a row differ from what was last taken, or some row still differs (not yet
+  // taken). A frame that changed nothing and saw no input need not be followed by another.
+  bool EndFrame();
+
   // Calls show(y, row) for each changed row, top to bottom, and clears the marks; does nothing
-  // while a lock is held. Returns how many rows were handed over.
+  // while a lock is held. Returns how many rows were marked. The screen keeps a copy of what it
+  // hands over, the one place that remembers what the display was given: a show that takes a
+  // third argument is told whether the row differs from that copy, or, with all, must take it
+  // whatever it holds (a new window to fill).
   template <typename Show>
-  int TakeChangedRows(Show&& show) {
+  int TakeChangedRows(Show&& show, bool all = false) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (lockDepth_ > 0) return 0;
     armed_ = false;
     dirty_ = false;
     if (!anyChanged_) return 0;
     anyChanged_ = false;
-    int handed = 0;
+    int marked = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
       if (!changed_[y]) continue;
       changed_[y] = false;
+      ++marked;
       const std::uint8_t* row = std::as_const(*this).Row(y);
-      std::copy_n(row, kScreenWidth, taken_.begin() + std::ptrdiff_t{y} * kScreenWidth);
-      show(y, row);
-      ++handed;
+      std::uint8_t* taken = taken_.data() + std::ptrdiff_t{y} * kScreenWidth;
+      const bool differs = std::memcmp(taken, row, kScreenWidth) != 0;
+      if (differs) std::memcpy(taken, row, kScreenWidth);
+      if constexpr (std::is_invocable_v<Show, int, const std::uint8_t*, bool>) {
+        if (differs || all) show(y, row, differs);
+      } else {
+        show(y, row);
+      }
     }
-    return handed;
+    return marked;
   }
 
  protected:
   void BeginWrite() override;
-  void EndWrite(const WrittenRows& rows) override;
-  // Taking a row for writing makes the screen forget what it knew of every row's contents (see
-  // KnownSolid and KnownCopies): a pointer to one row reaches them all.
-  void RowTakenForWriting(int y) override {
-    (void)y;
-    ForgetRowContents();
-  }
-  // The drawing thread's own knowledge (it alone writes the pixels): true only while no write
-  // since a fill of the whole row with colour can have changed it.
-  bool KnownSolid(int y, Colour colour) const override { return solid_[y] == colour; }
-  // Likewise: true only while no write since a blit of that tracked image's row, unchanged
-  // since, can have changed row y.
-  int KnownCopies(int y, int count, const Image& image, int imageRow, int x, int colFrom,
-                  int colTo) const override {
-    const std::uint64_t serial = image.Serial();
-    if (serial == 0) return 0;
-    int known = 0;
-    for (; known < count; ++known) {
-      const CopiedRow& copy = copied_[y + known];
-      if (copy.serial != serial || copy.imageRow != imageRow + known || copy.x != x ||
-          copy.colFrom != colFrom || copy.colTo != colTo ||
-          copy.changes != image.RowChanges(imageRow + known)) {
-        break;
-      }
-    }
-    return known;
-  }
+  void EndWrite(int first, int last) override;
 
  private:
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
@@ -111,12 +101,6 @@ class Screen final : private detail::ScreenPixels, public Target {
   void Wake(bool due) {
     if (due && wake_) wake_();
   }
-  void ForgetRowContents() {
-    if (!knowsRows_) return;  // writing a row at a time stays cheap
-    solid_.fill(kNotSolid);
-    copied_.fill(CopiedRow{});
-    knowsRows_ = false;
-  }
 
   mutable std::mutex mutex_;
   int lockDepth_ = 0;
@@ -124,32 +108,11 @@ class Screen final : private detail::ScreenPixels, public Target {
   int lockedLast_ = -1;
   std::array<bool, kScreenHeight> changed_{};
   bool anyChanged_ = false;
-  bool dirty_ = false;  // some row differs from taken_
+  bool dirty_ = false;         // some row differs from taken_
+  bool frameChanged_ = false;  // since EndFrame
   bool armed_ = false;
   std::vector<std::uint8_t> taken_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);
   std::function<void()> wake_;
-  // Per row, the colour a fill left in all of it and nothing has written over since, or
-  // kNotSolid. The main loop clears its work area in every frame: this spares it reading the
-  // rows to see that they are already clear.
-  static constexpr int kNotSolid = -1;
-  std::array<int, kScreenHeight> solid_ = [] {
-    std::array<int, kScreenHeight> rows{};
-    rows.fill(kNotSolid);
-    return rows;
-  }();
-  // Per row, the tracked image row a blit last left there and nothing has written over since
-  // (serial 0: none). The file dialog copies its picture to the screen in every frame: this
-  // spares it comparing the rows of it that did not change.
-  struct CopiedRow {
-    std::uint64_t serial = 0;
-    int imageRow = 0;
-    int x = 0;
-    int colFrom = 0;
-    int colTo = -1;
-    std::uint64_t changes = 0;
-  };
-  std::array<CopiedRow, kScreenHeight> copied_{};
-  bool knowsRows_ = false;  // some row of solid_ or copied_ is set
 };
 
 // Holds the screen lock for its lifetime.

@@ -5,7 +5,7 @@
 # ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-packages.sh" build test window wayland fonts fuzz package
+"$root/scripts/ensure-packages.sh" build test window wayland fonts fuzz package browser
 jobs=$(nproc)
 
 echo "== format"

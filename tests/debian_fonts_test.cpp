@@ -128,7 +128,7 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
   return font;
 }
 
-// The output lines of a run: name -> what follows "written DIR/name: ".
+// The output lines of a run: name -> what follows "written DIR/name from INPUT: ".
 std::map<std::string, std::string> Written(const std::string& output, const std::string& dir) {
   std::map<std::string, std::string> out;
   std::istringstream lines(output);
@@ -136,10 +136,82 @@ std::map<std::string, std::string> Written(const std::string& output, const std:
   const std::string prefix = "written " + dir + "/";
   while (std::getline(lines, line)) {
     if (line.rfind(prefix, 0) != 0) continue;
-    const auto colon = line.find(": ", prefix.size());
-    out.emplace(line.substr(prefix.size(), colon - prefix.size()), line.substr(colon + 2));
+    const auto from = line.find(" from ", prefix.size());
+    const auto colon = line.find(": ", from);
+    out.emplace(line.substr(prefix.size(), from - prefix.size()), line.substr(colon + 2));
   }
   return out;
+}
+
+// The output each input went to: input path -> output name, from the "written DIR/name from
+// INPUT: " lines and the "duplicate INPUT: the same font as OTHER, DIR/name" lines.
+std::map<std::string, std::string> OutputOf(const std::string& output, const std::string& dir) {
+  std::map<std::string, std::string> out;
+  std::istringstream lines(output);
+  std::string line;
+  const std::string written = "written " + dir + "/", duplicate = "duplicate ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(written, 0) == 0) {
+      const auto from = line.find(" from ", written.size());
+      const auto colon = line.find(": ", from);
+      out.emplace(line.substr(from + 6, colon - from - 6),
+                  line.substr(written.size(), from - written.size()));
+    } else if (line.rfind(duplicate, 0) == 0) {
+      const auto colon = line.find(": the same font as ");
+      out.emplace(line.substr(duplicate.size(), colon - duplicate.size()),
+                  line.substr(line.rfind(", " + dir + "/") + dir.size() + 3));
+    }
+  }
+  return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Output names people can read: no word twice ("161-161-8x14", "4x6-ISO8859-1-iso8859-1"), no
+// ending of a source form before ".fnt" ("spleen-6x12.pcf.gz-850", "iso05.f16-1251").
+void ExpectReadableNames(const std::map<std::string, std::string>& written) {
+  for (const auto& [name, line] : written) {
+    std::string lower;
+    for (char c : name.substr(0, name.size() - 4)) lower += static_cast<char>(std::tolower(c));
+    // A page's name is one word: "lat4-10-iso8859-10" says 10 once as a size, once in a page.
+    for (auto at = lower.find("iso8859-"); at != std::string::npos; at = lower.find("iso8859-")) {
+      lower.erase(at + 7, 1);
+    }
+    std::set<std::string> words;
+    std::string word;
+    for (char c : lower + "-") {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        word += c;
+      } else if (!word.empty()) {
+        EXPECT_TRUE(words.insert(word).second) << name << ": \"" << word << "\" twice";
+        word.clear();
+      }
+    }
+    for (const char* ending :
+         {".gz", ".psf", ".pcf", ".bdf", ".cp", ".fnt", ".f08", ".f14", ".f16", ".rom"}) {
+      EXPECT_EQ(lower.find(ending), std::string::npos) << name << ": " << ending;
+    }
+  }
+}
+
+// A second run over the same folders writes nothing: every output is there, unchanged.
+void ExpectASecondRunUnchanged(const std::string& command, const std::string& dir,
+                               std::size_t written) {
+  std::set<std::string> before, after;
+  for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path().filename());
+  std::string output;
+  EXPECT_EQ(RunCommand(command, output), 0) << output.substr(output.rfind('\n', output.size() - 2));
+  EXPECT_EQ(Count(output, "\nwritten "), 0u);
+  EXPECT_EQ(Count("\n" + output, "\nunchanged " + dir + "/"), written);
+  EXPECT_NE(output.find("summary: 0 written, " + std::to_string(written) + " unchanged"),
+            std::string::npos)
+      << output.substr(output.rfind('\n', output.size() - 2));
+  for (const auto& entry : fs::directory_iterator(dir)) after.insert(entry.path().filename());
+  EXPECT_EQ(before, after);
 }
 
 // The page an output line names ("8x16, code page koi8-r, 3 codes ..." -> "koi8-r"), or "".
@@ -186,9 +258,13 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   }
   testing_support::TempDir out;
   std::string output;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1", output);
+  const std::string command =
+      std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1";
+  EXPECT_EQ(RunCommand(command, output), 0);
   ExpectNoNameLost(output);
   const auto written = Written(output, out.Path());
+  const auto outputOf = OutputOf(output, out.Path());
+  ExpectReadableNames(written);
 
   std::size_t expected = 0, checkedPsf = 0, inPageOrder = 0, keptInOrder = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -200,8 +276,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       std::size_t at = 0x22;
       for (int font = 0; font < 3; ++font) {
         const int height = d[at];
-        const std::string name =
-            base + "-" + std::to_string(page) + "-8x" + std::to_string(height) + ".fnt";
+        // kbd names its files after their page: the name says it once.
+        const std::string name = base +
+                                 (base == std::to_string(page) ? "" : "-" + std::to_string(page)) +
+                                 "-8x" + std::to_string(height) + ".fnt";
         const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(at + 6);
         if (std::all_of(glyphs, glyphs + 256 * height, [](std::uint8_t b) { return b == 0; })) {
           // 972.cp's 8x8 font is blank.
@@ -232,26 +310,29 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       continue;
     }
     ++expected;
-    // Named after the input, and after the page when the font names its characters and is not
-    // kept in its own order.
-    std::string name = base + ".fnt";
+    // Written under a name that starts as the input's, holding the page its line says when the
+    // font names its characters; or the same font as another input's, checked through that.
+    ASSERT_TRUE(outputOf.count(entry.path().string())) << file << " has no output";
+    const std::string name = outputOf.at(entry.path().string());
+    ASSERT_TRUE(written.count(name)) << name;
+    if (output.find("written " + out.Path() + "/" + name + " from " + entry.path().string() +
+                    ": ") == std::string::npos) {
+      EXPECT_NE(output.find("duplicate " + entry.path().string() + ": the same font as "),
+                std::string::npos)
+          << file;
+      continue;
+    }
+    EXPECT_EQ(name.rfind(base.substr(0, base.find('.')), 0), 0u) << file << " is named " << name;
+    // A font that names its characters holds a page, or keeps its order and says why.
     std::optional<text::CodePage> page;
     if (psf->hasTable) {
-      for (const auto& [candidate, line] : written) {
-        const std::string pageName = CodePageOf(line);
-        if (!pageName.empty() && candidate == base + "-" + pageName + ".fnt") {
-          name = candidate;
-          page = text::CodePageByName(pageName);
-        }
-      }
+      page = text::CodePageByName(CodePageOf(written.at(name)));
       if (!page) {
-        ASSERT_TRUE(written.count(name)) << file << " has no output";
         EXPECT_NE(written.at(name).find("in no code page known here"), std::string::npos)
-            << written.at(name);
+            << file << ": " << written.at(name);
         ++keptInOrder;
       }
     }
-    ASSERT_TRUE(written.count(name)) << name;
     const Bytes got = ReadFile(out.Path() + "/" + name);
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
@@ -296,22 +377,33 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     }
     ++checkedPsf;
   }
-  EXPECT_EQ(written.size(), expected);
+  // Every font is written, or is the same as one written.
+  const std::size_t duplicates = Count(output, "\nduplicate ");
+  EXPECT_EQ(written.size() + duplicates, expected);
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
-            expected);
-  EXPECT_GT(checkedPsf, 400u);
+            written.size());
+  EXPECT_GT(checkedPsf, 350u);  // the rest are the same font as one checked
   // cp857-8x*, default8x*, the iso0N and koi8u fonts, the tis fonts.
   EXPECT_GT(inPageOrder, 20u);
-  // Georgian, Armenian, Lao, Ethiopic.
+  // Georgian, Armenian, Lao, Ethiopic, braille.
   EXPECT_GT(keptInOrder, 20u);
   // Fonts go to the page of their script's letters (each checked glyph by glyph above).
-  for (const char* name :
-       {"CyrKoi-VGA16-koi8-u.fnt", "Hebrew-Terminus16-862.fnt", "Arabic-Fixed15-1256.fnt",
-        "cp857-8x16-857.fnt", "Georgian-Fixed16.fnt", "brl-16.fnt"}) {
-    EXPECT_TRUE(written.count(name)) << name;
+  const std::pair<const char*, const char*> pages[] = {
+      {"CyrKoi-VGA16.psf.gz", "koi8-u"}, {"Hebrew-Terminus16.psf.gz", "862"},
+      {"Arabic-Fixed15.psf.gz", "1256"}, {"cp857-8x16.psf.gz", "857"},
+      {"Georgian-Fixed16.psf.gz", ""},   {"brl-16.psf.gz", ""}};
+  for (const auto& [input, pageName] : pages) {
+    const std::string path = folder + "/" + input;
+    ASSERT_TRUE(outputOf.count(path)) << path;
+    const std::string& line = written.at(outputOf.at(path));
+    const bool inOwnOrder = line.find("in no code page known here") != std::string::npos;
+    EXPECT_EQ(inOwnOrder ? "" : CodePageOf(line), pageName) << path << ": " << line;
   }
-  EXPECT_NE(output.find("summary: " + std::to_string(expected) + " written"), std::string::npos)
+  EXPECT_NE(output.find("summary: " + std::to_string(written.size()) + " written, " +
+                        std::to_string(duplicates) + " duplicates"),
+            std::string::npos)
       << output.substr(output.rfind('\n', output.size() - 2));
+  ExpectASecondRunUnchanged(command, out.Path(), written.size());
 }
 
 TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
@@ -346,12 +438,17 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     }
   }
   std::string pcfOutput, bdfOutput;
-  RunCommand(std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1", pcfOutput);
+  const std::string command =
+      std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + fromPcf + " 2>&1";
+  // The index files (fonts.dir, fonts.alias, encodings.dir) are no fonts, and fail nothing.
+  EXPECT_EQ(RunCommand(command, pcfOutput), 0);
+  EXPECT_NE(pcfOutput.find(" 3 not fonts, "), std::string::npos);
   RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", bdfOutput);
   ExpectNoNameLost(pcfOutput);
   const auto pcfWritten = Written(pcfOutput, fromPcf);
   const auto bdfWritten = Written(bdfOutput, fromBdf);
-  EXPECT_EQ(pcfWritten.size(), expected);
+  ExpectReadableNames(pcfWritten);
+  EXPECT_EQ(pcfWritten.size() + Count(pcfOutput, "\nduplicate "), expected);
   EXPECT_GT(expected, 250u);
   EXPECT_GT(pcfs, 400u);
   for (const auto& [name, line] : pcfWritten) {
@@ -368,16 +465,15 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   // reads them: each code the font has a glyph at is lit in the output exactly when that glyph
   // is (where it has none, the page's character may show: ¶ and § at 20 and 21).
   std::size_t withOwnCodes = 0;
+  const auto pcfOutputOf = OutputOf(pcfOutput, fromPcf);
   for (const auto& entry : fs::directory_iterator(bdfDir)) {
     const std::string base = Base(entry.path().filename().string());
-    std::string name;
-    for (const auto& [candidate, line] : pcfWritten) {
-      if (line.find(" of codes 0-31 and 127 ") != std::string::npos &&
-          candidate == base + "-" + CodePageOf(line) + ".fnt") {
-        name = candidate;
-      }
+    const auto source = pcfOutputOf.find(folder + "/" + base + ".pcf.gz");
+    if (source == pcfOutputOf.end() || !pcfWritten.count(source->second) ||
+        pcfWritten.at(source->second).find(" of codes 0-31 and 127 ") == std::string::npos) {
+      continue;
     }
-    if (name.empty()) continue;
+    const std::string name = source->second;
     std::map<int, bool> lit;  // code -> whether the font's glyph there has a pixel
     std::ifstream in(entry.path());
     std::string line;
@@ -408,6 +504,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     ++withOwnCodes;
   }
   EXPECT_GT(withOwnCodes, 200u);
+  ExpectASecondRunUnchanged(command, fromPcf, pcfWritten.size());
 }
 
 // Every Windows raster font of fonts-wine that fits (8 wide at most, 16 high) is written, and
@@ -528,8 +625,16 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
                        output),
             0)
       << output;
-  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + hex + " " +
-                           bdf + " -o " + out + " 2>&1",
+  // Two runs: in one, the second input's same fonts would be told duplicates, not written.
+  const std::string fromBdf = out + "/bdf";
+  std::string bdfOutput;
+  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + bdf + " -o " +
+                           fromBdf + " 2>&1",
+                       bdfOutput),
+            0)
+      << bdfOutput;
+  ASSERT_EQ(RunCommand(std::string(FONTPEEK_IMPORT) + " --codepage 437,866,1252 " + hex + " -o " +
+                           out + " 2>&1",
                        output),
             0)
       << output;
@@ -544,7 +649,7 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
         << written.at(name);
     const Bytes got = ReadFile(out + "/" + name);
     EXPECT_EQ(got.size(), 5u + 256 * 16) << name;
-    EXPECT_TRUE(got == ReadFile(out + "/half-" + page + ".fnt")) << name;
+    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-" + page + ".fnt")) << name;
   }
 }
 

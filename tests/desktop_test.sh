@@ -84,7 +84,8 @@ import_into() {
   shift 2
   (cd "$work" && env -u XDG_DATA_HOME "$@" "$import" "$font" >"$work/out" 2>"$work/err") ||
     fail "import $what: status $?: $(cat "$work/out" "$work/err")"
-  grep -qx "written $want/cp866-8x8.fnt: .*" "$work/out" && cmp -s "$font" "$want/cp866-8x8.fnt" ||
+  grep -qx "written $want/cp866-8x8.fnt from $font: .*" "$work/out" &&
+    cmp -s "$font" "$want/cp866-8x8.fnt" ||
     fail "import $what did not write into $want: $(cat "$work/out")"
 }
 import_into "with HOME" "$work/h1/.local/share/fontpeek/fonts" HOME="$work/h1"

@@ -357,8 +357,9 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
   ASSERT_EQ(Run(dir_.Path() + "/cyr.psfu -o " + Out(), text), 0) << text;
   // 29 codes: the PC's symbols of 1-31 and 127 but the three 1251 holds too (bullet, pilcrow,
   // section), which such a font lacks.
-  EXPECT_NE(text.find("written " + Out() +
-                      "/cyr-1251.fnt: 8x14, padded from 6x12, code page "
+  const std::string input = dir_.Path() + "/cyr.psfu";
+  EXPECT_NE(text.find("written " + Out() + "/cyr-1251.fnt from " + input +
+                      ": 8x14, padded from 6x12, code page "
                       "1251, 29 codes without a glyph\n"),
             std::string::npos)
       << text;
@@ -378,9 +379,11 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
 
   ASSERT_EQ(Run("--codepage 866,KOI8-R,866 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 0)
       << text;
-  EXPECT_NE(text.find("/cyr-866.fnt: 8x14, padded from 6x12, code page 866, "), std::string::npos);
-  EXPECT_NE(text.find("/cyr-koi8-r.fnt: 8x14, padded from 6x12, code page koi8-r, "),
+  EXPECT_NE(text.find("/cyr-866.fnt from " + input + ": 8x14, padded from 6x12, code page 866, "),
             std::string::npos);
+  EXPECT_NE(
+      text.find("/cyr-koi8-r.fnt from " + input + ": 8x14, padded from 6x12, code page koi8-r, "),
+      std::string::npos);
   EXPECT_NE(text.find("summary: 2 written, 0 refused\n"), std::string::npos) << text;
 
   EXPECT_EQ(Run("--codepage 866,cp9999 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 2);
@@ -478,17 +481,19 @@ TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) 
   Write("in/sub/dr.cpi", drFont);
   Write("in/sub/deeper/a.psf", Bytes{0x36, 4, 0, 8});
   std::string text;
-  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 1);
+  // Fonts found in a folder that cannot be taken are said and counted, and fail nothing.
+  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0);
   // Sorted by path byte by byte: "EGA.CPI" before "sub/".
+  const std::string cpi = " from " + dir_.Path() + "/in/EGA.CPI: ";
   const std::string expected =
-      "written " + Out() +
-      "/EGA-437-8x16.fnt: 8x16, code page 437 as the container holds it\n"
+      "written " + Out() + "/EGA-437-8x16.fnt" + cpi +
+      "8x16, code page 437 as the container holds it\n"
       "written " +
-      Out() +
-      "/EGA-437-8x8.fnt: 8x8, code page 437 as the container holds it\n"
+      Out() + "/EGA-437-8x8.fnt" + cpi +
+      "8x8, code page 437 as the container holds it\n"
       "written " +
-      Out() +
-      "/EGA-850-8x14.fnt: 8x14, code page 850 as the container holds it\n"
+      Out() + "/EGA-850-8x14.fnt" + cpi +
+      "8x14, code page 850 as the container holds it\n"
       "refused " +
       dir_.Path() +
       "/in/sub/deeper/a.psf: truncated glyph data\n"
@@ -506,33 +511,38 @@ TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) 
 
   // Mapped to another page, the name says both.
   EXPECT_EQ(Run("--codepage 866 " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 0) << text;
-  EXPECT_NE(text.find("/EGA-850-8x14-866.fnt: 8x14, code page 866, "), std::string::npos) << text;
+  EXPECT_NE(text.find("/EGA-850-8x14-866.fnt" + cpi + "8x14, code page 866, "), std::string::npos)
+      << text;
   // --name names one output.
   EXPECT_EQ(Run("--name x.fnt " + dir_.Path() + "/in/EGA.CPI -o " + Out(), text), 1);
   EXPECT_NE(text.find("--name names one output"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(Out() + "/x.fnt"));
 }
 
-TEST_F(ImportRun, InputsCollideOnlyWhenTheirFileNamesAreIdentical) {
-  Bytes raw(256 * 8, 0x18);
-  for (const char* name : {"a/f.F08", "a/f.F14x", "a/g.psf", "b/f.F08", "c/g.psf.gz"}) {
-    Write(name, raw);
+// Two fonts of one page and size in one container get one name: the second is said to be
+// what it is, a copy of the first or another font of the file.
+TEST_F(ImportRun, AContainersSecondFontOfOnePageAndSizeIsToldApart) {
+  Bytes same = Cpi({{437, 1, {16, 16}}}, false);
+  Bytes other = same;
+  other.back() ^= 0xFF;  // the last row of the second font's last glyph
+  const std::string cpi = dir_.Path() + "/in/two.cpi";
+  for (const auto& [bytes, line] :
+       {std::pair{same, "duplicate " + cpi +
+                            ", code page 437: the same font as another of this "
+                            "file's, " +
+                            Out() + "/two-437-8x16.fnt\n"},
+        std::pair{other, "refused " + cpi +
+                             ", code page 437: another font of this file, of the "
+                             "same code page and size, was written as "
+                             "two-437-8x16.fnt\n"}}) {
+    fs::remove_all(Out());
+    Write("in/two.cpi", bytes);
+    std::string text;
+    EXPECT_EQ(Run(cpi + " -o " + Out(), text), bytes == same ? 0 : 1) << text;
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("another input"), std::string::npos) << text;
+    EXPECT_EQ(ReadAll(Out() + "/two-437-8x16.fnt").size(), 4101u);
   }
-  std::string text;
-  EXPECT_EQ(Run(dir_.Path() + "/a " + dir_.Path() + "/b " + dir_.Path() + "/c -o " + Out(), text),
-            1);
-  for (const char* name : {"f.F08.fnt", "f.F14x.fnt", "g.psf.fnt", "g.psf.gz.fnt"}) {
-    EXPECT_TRUE(fs::exists(Out() + "/" + name)) << name << "\n" << text;
-  }
-  EXPECT_NE(text.find("refused " + dir_.Path() +
-                      "/b/f.F08: another input of this run was "
-                      "written as f.F08.fnt\n"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("summary: 4 written, 1 refused: 1 another input of this run was written "
-                      "under the same name\n"),
-            std::string::npos)
-      << text;
 }
 
 // Each row of a test glyph lit in full width; the cell as the tool writes it, '#' for a row
@@ -584,7 +594,8 @@ TEST_F(ImportRun, EverySizeThatFitsGoesToTheNextCellByOneRule) {
     Write("font", c.font);
     std::string text;
     ASSERT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), 0) << c.name << "\n" << text;
-    const std::string head = "written " + Out() + "/font.fnt: 8x" + std::to_string(c.cell);
+    const std::string head =
+        "written " + Out() + "/font.fnt from " + dir_.Path() + "/font: 8x" + std::to_string(c.cell);
     EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
     const Bytes file = ReadAll(Out() + "/font.fnt");
     ASSERT_EQ(file.size(), 5u + 256u * c.cell) << c.name;
@@ -863,6 +874,11 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
     Write("f", c.font);
     std::string text;
     const int status = Run(std::string(c.args) + " " + dir_.Path() + "/f -o " + Out(), text);
+    // The lines name their input: "written OUT/f-857.fnt from IN/f: ..." reads "OUT/f-857.fnt: ".
+    for (auto at = text.find(" from " + dir_.Path() + "/f:"); at != std::string::npos;
+         at = text.find(" from " + dir_.Path() + "/f:")) {
+      text.erase(at, 6 + dir_.Path().size() + 2);
+    }
     EXPECT_NE(text.find(c.line), std::string::npos) << c.name << "\n" << text;
     if (text.rfind("refused ", 0) == 0) {
       EXPECT_EQ(status, 1) << c.name;
@@ -894,9 +910,11 @@ TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
                            "iso8859-16",
                            "1258",
                            "737",
-                           "less \".gz\"",
+                           "less",
+                           ".gz",
                            "EGA-437-8x16.fnt",
-                           "identical",
+                           "unchanged",
+                           "never over an input",
                            "--codepage auto",
                            "baseline",
                            "--codepage own",
@@ -933,12 +951,15 @@ TEST_F(ImportRun, AFillOfAnotherCellHeightChangesNothing) {
   const Bytes aloneFile = ReadAll(Out() + "/one-437.fnt");
   ASSERT_EQ(aloneFile.size(), 5u + 256 * 16) << alone;
   ASSERT_NE(alone.find(" codes without a glyph"), std::string::npos) << alone;
+  // Each run writes anew, so that its line is the one a first run gives.
+  fs::remove(Out() + "/one-437.fnt");
   EXPECT_EQ(Run("--fill " + dir_.Path() + "/other.cpi " + args, other), 0) << other;
   EXPECT_EQ(other, alone);
   EXPECT_EQ(ReadAll(Out() + "/one-437.fnt"), aloneFile);
   // The same container with a 16-row font after its 8-row one fills from that font alone.
+  fs::remove(Out() + "/one-437.fnt");
   EXPECT_EQ(Run("--fill " + dir_.Path() + "/both.cpi " + args, both), 0) << both;
-  EXPECT_NE(both.find("/one-437.fnt: 8x16, code page 437\n"), std::string::npos) << both;
+  EXPECT_NE(both.find("/one.bdf: 8x16, code page 437\n"), std::string::npos) << both;
   const Bytes filled = ReadAll(Out() + "/one-437.fnt");
   ASSERT_EQ(filled.size(), 5u + 256 * 16) << both;
   for (int r = 0; r < 16; ++r) {
@@ -950,23 +971,29 @@ TEST_F(ImportRun, AFillOfAnotherCellHeightChangesNothing) {
 }
 
 // A link to a regular font file inside a folder given as input is imported as the file is,
-// under the link's name; a link to a folder is not entered.
+// under the link's name; a link to a folder is walked as the folder is.
 TEST_F(ImportRun, LinksToFontFilesInAFolderAreImportedLikeTheFiles) {
-  Bytes raw(256 * 16);
+  Bytes raw(256 * 16), other(256 * 16);
   for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 5);
+  for (std::size_t i = 0; i < other.size(); ++i) other[i] = static_cast<std::uint8_t>(i * 3);
   Write("elsewhere/EGA.F16", raw);
-  Write("elsewhere/deeper/x.F16", raw);
+  Write("elsewhere/deeper/x.F16", other);
   fs::create_directories(dir_.Path() + "/in");
   fs::create_symlink(dir_.Path() + "/elsewhere/EGA.F16", dir_.Path() + "/in/link.F16");
   fs::create_directory_symlink(dir_.Path() + "/elsewhere/deeper", dir_.Path() + "/in/folder");
   std::string text;
   EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0) << text;
-  EXPECT_EQ(text, "written " + Out() +
-                      "/link.F16.fnt: 8x16, its first 256 glyphs in order (raw without "
-                      "character names)\nsummary: 1 written, 0 refused\n");
+  const std::string in = dir_.Path() + "/in";
+  EXPECT_EQ(text, "followed " + in + "/folder: a link to a folder, followed\nwritten " + Out() +
+                      "/x-8x16.fnt from " + in +
+                      "/folder/x.F16: 8x16, its first 256 glyphs in order (raw without "
+                      "character names)\nwritten " +
+                      Out() + "/link-8x16.fnt from " + in +
+                      "/link.F16: 8x16, its first 256 glyphs in order (raw without "
+                      "character names)\nsummary: 2 written, 0 refused\n");
   fs::create_directories(dir_.Path() + "/direct");
   EXPECT_EQ(Run(dir_.Path() + "/elsewhere/EGA.F16 -o " + dir_.Path() + "/direct", text), 0);
-  EXPECT_EQ(ReadAll(Out() + "/link.F16.fnt"), ReadAll(dir_.Path() + "/direct/EGA.F16.fnt"));
+  EXPECT_EQ(ReadAll(Out() + "/link-8x16.fnt"), ReadAll(dir_.Path() + "/direct/EGA-8x16.fnt"));
 }
 
 }  // namespace
@@ -1129,7 +1156,8 @@ TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
     const char* name;
     Bytes bytes;
     int status;
-    const char* line;  // what the line says after "written OUT/font.fnt: " or "refused IN: "
+    const char*
+        line;  // what the line says after "written OUT/font.fnt from IN: " or "refused IN: "
   };
   const Case cases[] = {
       {"raw, 1 row", Bytes(256, 0x18), 0,
@@ -1148,8 +1176,9 @@ TEST_F(ImportRun, RawTablesAndPsfFontsWithoutATableTakeTheirGlyphCounts) {
     Write("font", c.bytes);
     std::string text;
     EXPECT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), c.status) << c.name << "\n" << text;
-    const std::string head =
-        c.status == 0 ? "written " + Out() + "/font.fnt: " : "refused " + dir_.Path() + "/font: ";
+    const std::string head = c.status == 0
+                                 ? "written " + Out() + "/font.fnt from " + dir_.Path() + "/font: "
+                                 : "refused " + dir_.Path() + "/font: ";
     EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
   }
 }

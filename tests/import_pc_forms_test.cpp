@@ -492,11 +492,12 @@ TEST(PcForms, TheToolWritesEachFittingFontAndSaysWhatItPassedOver) {
                 tool + " " + dir.Path() + "/sys.fon -o " + dir.Path() + "/out 2>&1", text),
             1);
   const std::string out = dir.Path() + "/out";
-  EXPECT_EQ(text, "written " + out +
-                      "/sys-1251-8x16.fnt: 8x16, code page 1251 as the container holds it\n"
+  const std::string from = " from " + dir.Path() + "/sys.fon: ";
+  EXPECT_EQ(text, "written " + out + "/sys-1251-8x16.fnt" + from +
+                      "8x16, code page 1251 as the container holds it\n"
                       "written " +
-                      out +
-                      "/sys-1251-8x8.fnt: 8x8, code page 1251 as the container holds it\n"
+                      out + "/sys-1251-8x8.fnt" + from +
+                      "8x8, code page 1251 as the container holds it\n"
                       "refused " +
                       dir.Path() +
                       "/sys.fon, code page 1251: glyphs of 10x16: wider than 8 pixels\n"
@@ -509,7 +510,7 @@ TEST(PcForms, TheToolWritesEachFittingFontAndSaysWhatItPassedOver) {
                 tool + " --codepage 866,1251 " + dir.Path() + "/u.hex -o " + out + " 2>&1", text),
             0)
       << text;
-  EXPECT_NE(text.find("/u-866.fnt: 8x16, code page 866, "), std::string::npos) << text;
+  EXPECT_NE(text.find("/u.hex: 8x16, code page 866, "), std::string::npos) << text;
   EXPECT_NE(text.find(", 1 full-width glyph (16x16) passed over\n"), std::string::npos) << text;
   // Ж is 0x86 in 866 and 0xC6 in 1251, ░ 0xB0 in 866.
   const Bytes u866 = ReadAll(out + "/u-866.fnt"), u1251 = ReadAll(out + "/u-1251.fnt");

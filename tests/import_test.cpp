@@ -2,15 +2,20 @@
 // and checked glyph by glyph against their own Unicode tables (read here independently), raw
 // tables and a BDF made from them, and the table of what it refuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "fontfile/font_file.h"
@@ -404,59 +409,56 @@ TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
   EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
-TEST(ImportNames, NamesKeepWhatTellsInputsApart) {
+// A name is the input's file name and what the output holds, each part said once.
+TEST(ImportNames, NamesAreTheFileNameAndWhatTheNameDoesNotSayYet) {
   struct Case {
-    const char* name;
-    std::vector<std::string> inputs;
-    std::vector<std::string> bases;
-    std::vector<std::vector<fontimport::OutputFacts>> outputs;  // none: one kept in order
+    const char* file;
+    std::optional<int> containerPage;
+    int width, height;
+    const char* mappedPage;  // "": kept in order
+    const char* want;
   };
-  fontimport::OutputFacts mapped850, ega16, ega14;
-  mapped850.mappedPage = "850";
-  ega16.containerPage = ega14.containerPage = 437;
-  ega16.height = 16;
-  ega14.height = 14;
   const Case cases[] = {
-      {"compression and format endings go",
-       {"/x/Uni2-VGA16.psf.gz", "a.BDF", "b.pcf.gz", "c.cp"},
-       {"Uni2-VGA16", "a", "b", "c"},
-       {}},
-      {"other endings stay",
-       {"EGA.F14", "EGA.F16", "iso01.f08.psf.gz", "plain"},
-       {"EGA.F14", "EGA.F16", "iso01.f08", "plain"},
-       {}},
-      {"only one format ending goes", {"x.psf.bdf"}, {"x.psf"}, {}},
-      {"inputs that would meet keep their file names",
-       {"a.psf", "a.psf.gz", "a.psf.bdf", "b.bdf"},
-       {"a.psf", "a.psf.gz", "a.psf.bdf", "b"},
-       {}},
-      {"identical file names still meet", {"d1/x.psf", "d2/x.psf"}, {"x", "x"}, {}},
-      {"a mapped page's suffix meets a file name",
-       {"Lat2.psf", "Lat2-850", "other.psf"},
-       {"Lat2.psf", "Lat2-850", "other"},
-       {{mapped850}, {{}}, {mapped850}}},
-      {"a container's suffix meets a file name",
-       {"EGA.cpi", "EGA-437-8x16"},
-       {"EGA.cpi", "EGA-437-8x16"},
-       {{ega16, ega14}, {{}}}},
-      {"unreadable inputs give no names", {"x.psf", "x.bdf"}, {"x", "x"}, {{}, {}}},
+      {"Uni2-VGA16.psf.gz", {}, 8, 16, "437", "Uni2-VGA16-437.fnt"},
+      {"a.BDF", {}, 8, 8, "", "a.fnt"},
+      {"plain", {}, 8, 8, "", "plain.fnt"},
+      {"x.psf.bdf", {}, 8, 8, "", "x.fnt"},  // every source ending goes
+      {"Lat2-Fixed16.psf", {}, 8, 16, "852", "Lat2-Fixed16-852.fnt"},
+      {"Lat2-Fixed16.psf.gz", {}, 8, 16, "852", "Lat2-Fixed16-852.fnt"},
+      {"spleen-6x12.pcf.gz", {}, 6, 12, "850", "spleen-6x12-850.fnt"},
+      // A raw table's ending goes, and the size it said comes back in words.
+      {"iso05.f16.psf.gz", {}, 8, 16, "1251", "iso05-8x16-1251.fnt"},
+      {"EGA.F14", {}, 8, 14, "", "EGA-8x14.fnt"},
+      {"VGA.ROM", {}, 8, 16, "", "VGA-8x16.fnt"},
+      {"cp437-8x16.f16", {}, 8, 16, "", "cp437-8x16.fnt"},
+      {"f.F14x", {}, 8, 8, "", "f.F14x.fnt"},  // not an ending
+      {"a.f", {}, 8, 8, "", "a.f.fnt"},
+      // The page only when the name does not say it already.
+      {"cp857-8x14.psf.gz", {}, 8, 14, "857", "cp857-8x14.fnt"},
+      {"4x6-ISO8859-1.pcf.gz", {}, 4, 6, "iso8859-1", "4x6-ISO8859-1.fnt"},
+      {"4x6-ISO8859-15.pcf.gz", {}, 4, 6, "iso8859-1", "4x6-ISO8859-15-iso8859-1.fnt"},
+      {"ISO-8859-5.bdf", {}, 8, 16, "iso8859-5", "ISO-8859-5.fnt"},
+      {"font-1.bdf", {}, 8, 16, "iso8859-1", "font-1-iso8859-1.fnt"},
+      {"koi8-r-8x16.psf", {}, 8, 16, "koi8-r", "koi8-r-8x16.fnt"},
+      {"CyrKoi-VGA16.psf.gz", {}, 8, 16, "koi8-r", "CyrKoi-VGA16-koi8-r.fnt"},
+      {"VGA850.psf", {}, 8, 16, "850", "VGA850-850.fnt"},
+      // A container's font: its page and size, once.
+      {"EGA.cpi", 437, 8, 14, "", "EGA-437-8x14.fnt"},
+      {"EGA.cpi", 437, 8, 14, "437", "EGA-437-8x14.fnt"},
+      {"EGA.cpi", 437, 8, 14, "866", "EGA-437-8x14-866.fnt"},
+      {"161.cp", 161, 8, 14, "", "161-8x14.fnt"},
+      {"737.cp", 737, 8, 16, "737", "737-8x16.fnt"},
+      {"cp866.cpi", 866, 8, 8, "", "cp866-8x8.fnt"},
+      {"ega-8x16.cpi", 850, 8, 16, "", "ega-8x16-850.fnt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fontimport::OutputBases(c.inputs, c.outputs), c.bases) << c.name;
+    fontimport::OutputFacts facts;
+    facts.containerPage = c.containerPage;
+    facts.width = c.width;
+    facts.height = c.height;
+    facts.mappedPage = c.mappedPage;
+    EXPECT_EQ(fontimport::OutputName(c.file, facts), c.want) << c.file << " " << c.mappedPage;
   }
-
-  fontimport::OutputFacts container;
-  container.containerPage = 437;
-  container.height = 14;
-  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14.fnt");
-  container.mappedPage = "437";  // its own page: said once
-  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14.fnt");
-  container.mappedPage = "866";
-  EXPECT_EQ(fontimport::OutputName("EGA", container), "EGA-437-8x14-866.fnt");
-  fontimport::OutputFacts mapped;
-  mapped.mappedPage = "koi8-r";
-  EXPECT_EQ(fontimport::OutputName("CyrKoi-VGA16", mapped), "CyrKoi-VGA16-koi8-r.fnt");
-  EXPECT_EQ(fontimport::OutputName("plain", {}), "plain.fnt");
 
   for (const char* bad : {"", ".", "..", "../x", "a/b"})
     EXPECT_FALSE(fontimport::IsSafeName(bad)) << bad;
@@ -495,20 +497,22 @@ TEST_F(ImportCommand, WritesRefusesAndNeverOverwritesUnasked) {
   const std::string out = dir_ / "out";
   std::string text;
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 0);
-  EXPECT_NE(text.find("written " + out + "/EGA.F16.fnt: 8x16"), std::string::npos) << text;
-  ASSERT_TRUE(fs::exists(out + "/EGA.F16.fnt"));
-  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 4101u);
+  EXPECT_NE(text.find("written " + out + "/EGA-8x16.fnt from " + dir_ / "EGA.F16" + ": 8x16"),
+            std::string::npos)
+      << text;
+  ASSERT_TRUE(fs::exists(out + "/EGA-8x16.fnt"));
+  EXPECT_EQ(fs::file_size(out + "/EGA-8x16.fnt"), 4101u);
 
-  dir_.Write("out/EGA.F16.fnt", {9});
+  dir_.Write("out/EGA-8x16.fnt", {9});
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + out, &text), 1);
   EXPECT_NE(text.find("exists"), std::string::npos) << text;
-  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 1u);
+  EXPECT_EQ(fs::file_size(out + "/EGA-8x16.fnt"), 1u);
   EXPECT_EQ(Run("--force " + dir_ / "EGA.F16" + " -o " + out, &text), 0);
-  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 4101u);
+  EXPECT_EQ(fs::file_size(out + "/EGA-8x16.fnt"), 4101u);
 
   EXPECT_EQ(Run(dir_ / "junk.bin" + " " + dir_ / "EGA.F16" + " --force -o " + out, &text), 1);
   EXPECT_NE(text.find("refused " + dir_ / "junk.bin"), std::string::npos) << text;
-  EXPECT_NE(text.find("written"), std::string::npos) << text;
+  EXPECT_NE(text.find("unchanged " + out + "/EGA-8x16.fnt"), std::string::npos) << text;
 
   EXPECT_EQ(Run("--name ../escape.fnt " + dir_ / "EGA.F16" + " -o " + out, &text), 1);
   EXPECT_NE(text.find("would leave"), std::string::npos) << text;
@@ -581,20 +585,6 @@ TEST_F(ImportCommand, FillsAreReadAsInputsAreContainersToo) {
   EXPECT_NE(alone.find(", 254 codes without a glyph"), std::string::npos) << alone;
   ASSERT_EQ(Run("--fill " + cp + " " + args, &filled), 0) << filled;
   EXPECT_NE(filled.find(", 55 codes without a glyph"), std::string::npos) << filled;
-}
-
-// Output names are worked out whole before any is written: a mapped page's suffix that meets
-// another input's file name makes the mapped input keep its file name.
-TEST_F(ImportCommand, OnlyIdenticalFileNamesCollide) {
-  dir_.Write("Lat2.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n"));
-  fs::copy_file(dir_ / "EGA.F16", dir_ / "Lat2-850");
-  std::string text;
-  EXPECT_EQ(
-      Run("--codepage 850 " + dir_ / "Lat2.bdf" + " " + dir_ / "Lat2-850" + " -o " + dir_ / "out",
-          &text),
-      0)
-      << text;
-  EXPECT_EQ(Listed(), (std::set<std::string>{"Lat2.bdf-850.fnt", "Lat2-850.fnt"})) << text;
 }
 
 // gzip data as zlib stores it uncompressed: 23 bytes more than plain, so its size can be chosen.
@@ -740,10 +730,10 @@ TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
   EXPECT_EQ(Run(input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ) << text;
   EXPECT_TRUE(Listed().empty());  // not even the temporary file: the signal removed it
   EXPECT_EQ(Run(input + " -o " + out, &text), 0) << text;
-  dir_.Write("out/EGA.F16.fnt", {9});
+  dir_.Write("out/EGA-8x16.fnt", {9});
   EXPECT_EQ(Run("--force " + input + " -o " + out, &text, "ulimit -f 1; "), 128 + SIGXFSZ);
-  EXPECT_EQ(fs::file_size(out + "/EGA.F16.fnt"), 1u);  // the old file, whole
-  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.F16.fnt"});
+  EXPECT_EQ(fs::file_size(out + "/EGA-8x16.fnt"), 1u);  // the old file, whole
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA-8x16.fnt"});
   fs::remove_all(out);
   fs::create_directory(out);
 
@@ -755,17 +745,18 @@ TEST_F(ImportCommand, WritingIsAllOrNothingWithTheSystemsReason) {
   }
 
   // A directory in the way.
-  fs::create_directory(out + "/EGA.F16.fnt");
+  fs::create_directory(out + "/EGA-8x16.fnt");
   EXPECT_EQ(Run(input + " -o " + out, &text), 1);
   EXPECT_NE(text.find("exists"), std::string::npos) << text;
   EXPECT_EQ(Run("--force " + input + " -o " + out, &text), 1);
   EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
-  EXPECT_EQ(Listed(), std::set<std::string>{"EGA.F16.fnt"});
-  fs::remove(out + "/EGA.F16.fnt");
+  EXPECT_EQ(Listed(), std::set<std::string>{"EGA-8x16.fnt"});
+  fs::remove(out + "/EGA-8x16.fnt");
 
   // Long names: the temporary name does not grow with them.
   const std::string longName(250, 'n');
   for (const char* force : {"", "--force "}) {
+    fs::remove(out + "/" + longName);
     EXPECT_EQ(Run(force + std::string("--name ") + longName + " " + input + " -o " + out, &text), 0)
         << force << text;
     EXPECT_EQ(fs::file_size(out + "/" + longName), 4101u);
@@ -779,15 +770,18 @@ TEST_F(ImportCommand, ModesFollowTheUmaskOnBothPaths) {
   const std::string out = dir_ / "out";
   for (const auto& [umask, mode] : {std::pair{"027", 0640}, std::pair{"002", 0664}}) {
     for (const char* force : {"", "--force "}) {
+      // Without --force a new file; with it, one put over another font.
+      if (*force == '\0') fs::remove(out + "/EGA-8x16.fnt");
+      if (*force != '\0') dir_.Write("out/EGA-8x16.fnt", {9});
       std::string text;
       ASSERT_EQ(
           Run(force + dir_ / "EGA.F16" + " -o " + out, &text, std::string("umask ") + umask + "; "),
           0)
           << text;
       struct stat info {};
-      ASSERT_EQ(::stat((out + "/EGA.F16.fnt").c_str(), &info), 0);
+      ASSERT_EQ(::stat((out + "/EGA-8x16.fnt").c_str(), &info), 0);
+      EXPECT_EQ(fs::file_size(out + "/EGA-8x16.fnt"), 4101u);
       EXPECT_EQ(info.st_mode & 0777, static_cast<unsigned>(mode)) << umask << " " << force;
-      if (*force != '\0') fs::remove(out + "/EGA.F16.fnt");
     }
   }
 }
@@ -797,9 +791,10 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   fs::copy_file(dir_ / "EGA.F16", dir_ / name);
   std::string text;
   EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 0);
-  EXPECT_NE(text.find("bad\\x1b[2J\\x07name.F16.fnt"), std::string::npos) << text;
+  EXPECT_NE(text.find("bad\\x1b[2J\\x07name-8x16.fnt"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_EQ(text.find('\x07'), std::string::npos);
+  dir_.Write("out/bad\x1b[2J\x07name-8x16.fnt", {9});
   EXPECT_EQ(Run(Quoted(dir_ / name) + " -o " + dir_ / "out", &text), 1);
   EXPECT_NE(text.find("bad\\x1b[2J\\x07name.F16"), std::string::npos) << text;  // refused
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
@@ -808,9 +803,348 @@ TEST_F(ImportCommand, ControlBytesInNamesReachTheTerminalEscaped) {
   const std::string out = dir_ / "o\x07\x07 ut";
   fs::create_directory(out);
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 0) << text;
+  dir_.Write("o\x07\x07 ut/EGA-8x16.fnt", {9});
   EXPECT_EQ(Run(dir_ / "EGA.F16" + " -o " + Quoted(out), &text), 1);
-  EXPECT_NE(text.find("summary: 0 written, 1 refused: 1 the file exists"), std::string::npos)
+  EXPECT_NE(text.find("summary: 0 written, 1 refused: 1 the output exists and differs (--force "
+                      "replaces it)\n"),
+            std::string::npos)
       << text;
+}
+
+// A raw table of 256 glyphs of height rows that no other form claims, told apart by seed.
+std::vector<std::uint8_t> Table(int height, int seed) {
+  std::vector<std::uint8_t> d(256u * height);
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<std::uint8_t>(i * 7 + seed * 13);
+  d[0] = 0;
+  return d;
+}
+
+// The files of a folder, dot-files too: "name size", "name link" or "name folder".
+std::set<std::string> Files(const std::string& folder) {
+  std::set<std::string> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename();
+    files.insert(entry.is_symlink()     ? name + " link"
+                 : entry.is_directory() ? name + " folder"
+                                        : name + " " + std::to_string(entry.file_size()));
+  }
+  return files;
+}
+
+std::string Replaced(std::string text, const std::string& in, const std::string& out) {
+  for (const auto& [marker, path] : {std::pair{std::string("{in}"), in}, {"{out}", out}}) {
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+      text.replace(at, marker.size(), path);
+      at += path.size();
+    }
+  }
+  return text;
+}
+
+// The runs of a user over a small tree: {in} the inputs' folder, {out} the output folder (there
+// before the first run). Each step prepares the tree, runs the tool, and checks its status and
+// lines; then the case's folder must hold exactly its files.
+TEST(ImportRuns, OutputFolderInputsAndNames) {
+  using Prepare = std::function<void(const TempDir&)>;
+  struct Step {
+    Prepare prepare;  // or none
+    std::string args;
+    int status;
+    std::vector<std::string> said{};    // printed, each somewhere in the lines
+    std::vector<std::string> unsaid{};  // printed nowhere
+    bool unprivileged = false;          // run without the power to read every folder
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string folder;  // whose files are checked afterwards, under the tree
+    std::set<std::string> files;
+  };
+  auto write = [](const char* name, std::vector<std::uint8_t> bytes) {
+    return [name, bytes](const TempDir& dir) {
+      fs::create_directories(fs::path(dir / name).parent_path());
+      dir.Write(name, bytes);
+    };
+  };
+  auto all = [](std::vector<Prepare> steps) {
+    return [steps](const TempDir& dir) {
+      for (const auto& step : steps) step(dir);
+    };
+  };
+  const auto a16 = write("in/a.F16", Table(16, 1));
+  const std::string aWritten = "written {out}/a-8x16.fnt from {in}/a.F16: 8x16";
+  const Case cases[] = {
+      // The output folder and the inputs.
+      {"the output folder inside an input folder is never read",
+       {{all({a16, write("in/b.F08", Table(8, 2))}), "{in} -o {in}/out", 0, {}},
+        {nullptr, "{in} -o {in}/out", 0, {}},
+        {nullptr,
+         "{in} -o {in}/out",
+         0,
+         {"skipped {in}/out: the output folder, not read\n",
+          "summary: 0 written, 2 unchanged, 0 refused\n"}}},
+       "in/out",
+       {"a-8x16.fnt 4101", "b-8x8.fnt 2053"}},
+      {"the output folder named as an input is refused",
+       {{a16, "{in}/a.F16 -o {out}", 0, {}},
+        {nullptr,
+         "{out} -o {out}",
+         1,
+         {"refused {out}: the output folder, not read as an input\n"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"--force never replaces an input",
+       {{write("out/x.fnt", Table(16, 3)),
+         "--force {out}/x.fnt -o {out}",
+         1,
+         {"refused {out}/x.fnt: {out}/x.fnt is an input of this run, never replaced\n"}}},
+       "out",
+       {"x.fnt 4096"}},
+      {"--force never replaces an input through a link",
+       {{[&](const TempDir& dir) {
+           write("in/y", Table(16, 4))(dir);
+           write("in/z", Table(16, 5))(dir);
+           fs::create_symlink("../in/y", dir / "out/y.fnt");
+           fs::create_hard_link(dir / "in/z", dir / "out/z.fnt");
+         },
+         "--force {in}/y {in}/z -o {out}",
+         1,
+         {"refused {in}/y: {out}/y.fnt is an input of this run, never replaced\n",
+          "refused {in}/z: {out}/z.fnt is an input of this run, never replaced\n"}}},
+       "out",
+       {"y.fnt link", "z.fnt 4096"}},
+      {"one file reached by several paths is one input",
+       {{[&](const TempDir& dir) {
+           a16(dir);
+           fs::create_symlink("a.F16", dir / "in/soft.F16");
+           fs::create_hard_link(dir / "in/a.F16", dir / "in/hard.F16");
+         },
+         "{in} {in}/a.F16 {in}/soft.F16 -o {out}",
+         0,
+         {"summary: 1 written, 0 refused\n"},
+         {"duplicate", "hard", "soft"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"the output folder is made when missing",
+       {{a16, "{in}/a.F16 -o {out}/new/fonts", 0, {"written {out}/new/fonts/a-8x16.fnt from "}}},
+       "out/new/fonts",
+       {"a-8x16.fnt 4101"}},
+      // Names that never depend on the run.
+      {"a rerun leaves the same font unchanged",
+       {{a16, "{in} -o {out}", 0, {aWritten}},
+        {nullptr,
+         "{in} -o {out}",
+         0,
+         {"unchanged {out}/a-8x16.fnt from {in}/a.F16\n",
+          "summary: 0 written, 1 unchanged, 0 refused\n"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"another font under the output's name exists",
+       {{all({a16, write("out/a-8x16.fnt", {9})}),
+         "{in}/a.F16 -o {out}",
+         1,
+         {"refused {in}/a.F16: {out}/a-8x16.fnt exists and differs (--force replaces it)\n"}}},
+       "out",
+       {"a-8x16.fnt 1"}},
+      {"a font added unpacked beside its .gz keeps the name",
+       {{write("in/x.psf.gz", Gzip(Table(16, 6))), "{in} -o {out}", 0, {"written {out}/x.fnt"}},
+        {write("in/x.psf", Table(16, 6)),
+         "{in} -o {out}",
+         0,
+         {"unchanged {out}/x.fnt from {in}/x.psf\n",
+          "duplicate {in}/x.psf.gz: the same font as {in}/x.psf, {out}/x.fnt\n",
+          "summary: 0 written, 1 unchanged, 1 duplicate, 0 refused\n"}}},
+       "out",
+       {"x.fnt 4101"}},
+      {"inputs giving the same font give one file",
+       {{all({a16, write("in/a.F16.gz", Gzip(Table(16, 1))), write("in/c.F16", Table(16, 1))}),
+         "{in} -o {out}",
+         0,
+         {"duplicate {in}/a.F16.gz: the same font as {in}/a.F16, {out}/a-8x16.fnt\n",
+          "duplicate {in}/c.F16: the same font as {in}/a.F16, {out}/a-8x16.fnt\n",
+          "summary: 1 written, 2 duplicates, 0 refused\n"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"the same font under two pages asked for is two files",
+       {{write("in/a.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n")),
+         "--codepage iso8859-1,iso8859-15 {in}/a.bdf -o {out}",
+         0,
+         {"summary: 2 written, 0 refused\n"},
+         {"duplicate"}}},
+       "out",
+       {"a-iso8859-1.fnt 2053", "a-iso8859-15.fnt 2053"}},
+      {"names say each part once and keep no source ending",
+       {{all({write("in/iso05.f16", Table(16, 7)), write("in/EGA.F14", Table(14, 8)),
+              write("in/cp437-8x16.f16", Table(16, 9)), write("in/x.psf.gz", Gzip(Table(8, 10)))}),
+         "{in} -o {out}",
+         0,
+         {}}},
+       "out",
+       {"iso05-8x16.fnt 4101", "EGA-8x14.fnt 3589", "cp437-8x16.fnt 4101", "x.fnt 2053"}},
+      // Folders.
+      {"index files and READMEs in a folder are not fonts and fail nothing",
+       {{all({a16, write("in/fonts.dir", Bytes("1\n6x13.pcf.gz -misc-fixed-medium\n")),
+              write("in/fonts.alias", Bytes("fixed -misc-fixed-medium\n")),
+              write("in/encodings.dir", Bytes("1\nkoi8-r /usr/share/x.enc.gz\n")),
+              write("in/README", Bytes("These fonts come from far away.\n"))}),
+         "{in} -o {out}",
+         0,
+         {"skipped {in}/fonts.dir: not a font", "skipped {in}/README: not a font", aWritten,
+          "summary: 1 written, 4 not fonts, 0 refused\n"}},
+        {nullptr, "{in}/README -o {out}", 1, {"refused {in}/README: not a font"}},
+        {nullptr, "{in} {in}/README -o {out}", 1, {"refused {in}/README: not a font"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"a folder that cannot be listed is passed over",
+       {{[&](const TempDir& dir) {
+           a16(dir);
+           write("in/locked/b.F08", Table(8, 2))(dir);
+           fs::permissions(dir / "in/locked", fs::perms::none);
+         },
+         "{in} -o {out}",
+         0,
+         {"skipped {in}/locked: cannot be listed: Permission denied\n",
+          "summary: 1 written, 0 refused\n"},
+         {},
+         true},
+        {nullptr,
+         "{in}/locked -o {out}",
+         1,
+         {"refused {in}/locked: cannot be listed: Permission denied\n"},
+         {},
+         true}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      {"links to folders are followed, loops are not",
+       {{[&](const TempDir& dir) {
+           a16(dir);
+           write("other/b.F08", Table(8, 2))(dir);
+           fs::create_directory_symlink("../other", dir / "in/link");
+           fs::create_directory_symlink(".", dir / "other/loop");
+         },
+         "{in} -o {out}",
+         0,
+         {"followed {in}/link: a link to a folder, followed\n",
+          "skipped {in}/link/loop: a link to a folder walked already, not walked again\n",
+          "written {out}/b-8x8.fnt from {in}/link/b.F08: 8x8", "summary: 2 written, 0 refused\n"}}},
+       "out",
+       {"a-8x16.fnt 4101", "b-8x8.fnt 2053"}},
+      {"a path too long is passed over",
+       {{[&](const TempDir& dir) {
+           a16(dir);
+           // Made a folder at a time: the whole path is too long for the system's calls.
+           int fd = ::open((dir / "in").c_str(), O_DIRECTORY | O_CLOEXEC);
+           for (int i = 0; i < 17 && fd >= 0; ++i) {
+             const std::string part(250, 'd');
+             ::mkdirat(fd, part.c_str(), 0700);
+             const int next = ::openat(fd, part.c_str(), O_DIRECTORY | O_CLOEXEC);
+             ::close(fd);
+             fd = next;
+           }
+           ASSERT_GE(fd, 0);
+           const auto table = Table(8, 2);
+           const int file = ::openat(fd, "b.F08", O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+           ASSERT_EQ(::write(file, table.data(), table.size()), 2048);
+           ::close(file);
+           ::close(fd);
+         },
+         "{in} -o {out}",
+         0,
+         {"ddd: path too long, not read\n", "summary: 1 written, 0 refused\n"}}},
+       "out",
+       {"a-8x16.fnt 4101"}},
+      // Reasons and usage.
+      {"the summary's reasons carry no file names",
+       {{all({write("in/my font.F16", Table(16, 1)), write("out/my font-8x16.fnt", {9})}),
+         "{in} -o {out}",
+         0,
+         {"summary: 0 written, 1 refused: 1 the output exists and differs (--force replaces "
+          "it)\n"}}},
+       "out",
+       {"my font-8x16.fnt 1"}},
+      {"an empty --name is a usage error",
+       {{a16, "--name '' {in}/a.F16 -o {out}", 2, {"--name needs a name"}}},
+       "out",
+       {}},
+  };
+  const std::string unprivileged =
+      ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    fs::create_directory(dir / "out");
+    for (const auto& step : c.steps) {
+      if (step.prepare) step.prepare(dir);
+      const std::string command = (step.unprivileged ? unprivileged : "") +
+                                  std::string(FONTPEEK_IMPORT) + " " +
+                                  Replaced(step.args, dir / "in", dir / "out") + " 2>&1";
+      std::string text;
+      EXPECT_EQ(testing_support::RunCommand(command, text), step.status) << c.name << "\n" << text;
+      for (const auto& said : step.said) {
+        EXPECT_NE(text.find(Replaced(said, dir / "in", dir / "out")), std::string::npos)
+            << c.name << ": " << said << "\n"
+            << text;
+      }
+      for (const auto& unsaid : step.unsaid) {
+        EXPECT_EQ(text.find(unsaid), std::string::npos) << c.name << ": " << unsaid << "\n" << text;
+      }
+    }
+    EXPECT_EQ(Files(dir / c.folder), c.files) << c.name;
+    std::error_code ignored;
+    fs::permissions(dir / "in/locked", fs::perms::owner_all, ignored);
+  }
+}
+
+// A run killed halfway, its lines going to a file: every font it left has its line, and every
+// line its font.
+TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
+  TempDir dir;
+  fs::create_directory(dir / "in");
+  fs::create_directory(dir / "out");
+  constexpr int kInputs = 3000;
+  for (int i = 0; i < kInputs; ++i) {
+    auto table = Table(8, 0);
+    table[1] = static_cast<std::uint8_t>(i);
+    table[2] = static_cast<std::uint8_t>(i >> 8);
+    char name[32];
+    std::snprintf(name, sizeof name, "in/f%04d.F08", i);
+    dir.Write(name, table);
+  }
+  const std::string log = dir / "lines";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::execl(FONTPEEK_IMPORT, FONTPEEK_IMPORT, (dir / "in").c_str(), "-o", (dir / "out").c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Killed once some fonts are out, long before all are.
+  for (int polls = 0; polls < 20000; ++polls) {
+    if (std::distance(fs::directory_iterator(dir / "out"), {}) >= 20) break;
+    ::usleep(500);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+
+  std::set<std::string> lines, files;
+  std::ifstream in(log);
+  const std::string prefix = "written " + dir / "out" + "/";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) {
+      lines.insert(line.substr(prefix.size(), line.find(" from ") - prefix.size()));
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(dir / "out")) {
+    files.insert(entry.path().filename());
+  }
+  EXPECT_GE(files.size(), 19u);
+  EXPECT_LT(files.size(), static_cast<std::size_t>(kInputs));
+  EXPECT_EQ(lines, files);
 }
 
 }  // namespace
@@ -871,7 +1205,8 @@ TEST_F(ImportCommand, TheSummaryCountsRefusalsByReason) {
   dir_.Write("in/d.psf", {0x36, 4, 0, 16, 1});
   fs::copy_file(dir_ / "EGA.F16", dir_ / "in/e.F16");
   std::string text;
-  EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 1) << text;
+  // Files found in a folder may be refused without failing the run.
+  EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 0) << text;
   EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 glyphs wider than 8 pixels; 2 truncated "
                       "glyph data\n"),
             std::string::npos)

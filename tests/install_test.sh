@@ -16,9 +16,9 @@ source "$(dirname "$0")/xvfb_lib.sh"
 # ---- cmake --install
 prefix=$work/usr
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null || fail "cmake --install failed"
-for f in bin/fontpeek bin/fontpeek-import share/fontpeek/font16rus share/fontpeek/fonts/cp437-8x16.fnt \
+for f in bin/fontpeek bin/fontpeek-import bin/fontpeek-export share/fontpeek/font16rus share/fontpeek/fonts/cp437-8x16.fnt \
   share/applications/fontpeek.desktop share/metainfo/org.fontpeek.fontpeek.metainfo.xml \
-  share/man/man1/fontpeek.1.gz share/man/man1/fontpeek-import.1.gz \
+  share/man/man1/fontpeek.1.gz share/man/man1/fontpeek-import.1.gz share/man/man1/fontpeek-export.1.gz \
   share/doc/fontpeek/copyright share/doc/fontpeek/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
@@ -38,7 +38,7 @@ out=$(desktop-file-validate "$prefix/share/applications/fontpeek.desktop" 2>&1) 
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 out=$(appstreamcli validate --no-net --pedantic \
   "$prefix/share/metainfo/org.fontpeek.fontpeek.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
-for page in fontpeek fontpeek-import; do
+for page in fontpeek fontpeek-import fontpeek-export; do
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
     "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
@@ -53,7 +53,7 @@ version=$(dpkg-deb -f "$deb" Version)
   fail "the changelog's version is not the package's $version"
 grep -q "<release version=\"$version\"" "$source/packaging/org.fontpeek.fontpeek.metainfo.xml" ||
   fail "the AppStream metadata has no release $version"
-for page in fontpeek fontpeek-import; do
+for page in fontpeek fontpeek-import fontpeek-export; do
   grep -q "^\.TH .* \"fontpeek $version\"" "$source/docs/man/$page.1" ||
     fail "the manual page $page is not of version $version"
 done
@@ -66,8 +66,13 @@ dpkg-deb -x "$deb" "$root"
 entry=$root/usr/share/applications/fontpeek.desktop
 grep -qx "Exec=/usr/bin/fontpeek %f" "$entry" && ! grep -q '^Path=' "$entry" ||
   fail "the packaged desktop entry does not run /usr/bin/fontpeek on a folder where it is started"
-[ -z "$(file "$root/usr/bin/fontpeek" "$root/usr/bin/fontpeek-import" | grep -v ', stripped')" ] ||
+[ -z "$(file "$root/usr/bin/fontpeek" "$root/usr/bin/fontpeek-import" "$root/usr/bin/fontpeek-export" | grep -v ', stripped')" ] ||
   fail "unstripped binaries in the package"
+# The packaged export runs, and makes a console font of a packaged one.
+mkdir "$work/exported"
+"$root/usr/bin/fontpeek-export" --to psf "$root/usr/share/fontpeek/fonts/cp866-8x16.fnt" \
+  -o "$work/exported" >/dev/null && psfgettable "$work/exported/cp866-8x16.psf" | grep -q $'^0x080\tU+0410$' ||
+  fail "the packaged fontpeek-export does not write cp866-8x16.fnt as PSF2"
 
 # ---- what the installed program shows, compared with what its font files hold
 # The glyph table of a font file of 8x16 glyphs into the array glyphs.
@@ -224,7 +229,8 @@ sed "s|^Exec=/usr/bin/|Exec=$root/usr/bin/|" "$entry" >"$work/fontpeek.desktop"
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/fontpeek-import" \
   "$source/fonts/cp866-8x8.fnt" >"$work/import.txt" 2>&1) || fail "import: $(cat "$work/import.txt")"
 collection=$home/.local/share/fontpeek/fonts
-grep -qx "written $collection/cp866-8x8.fnt: .*" "$work/import.txt" && [ -f "$collection/cp866-8x8.fnt" ] ||
+grep -qx "written $collection/cp866-8x8.fnt from $source/fonts/cp866-8x8.fnt: .*" "$work/import.txt" &&
+  [ -f "$collection/cp866-8x8.fnt" ] ||
   fail "fontpeek-import without -o did not write into $collection: $(cat "$work/import.txt")"
 # launch TITLE [FOLDER]: the entry launched from the home folder, its window titled TITLE in wid
 launch() {

@@ -98,6 +98,8 @@ TEST(Threads, PacedSleepWaitsForTheTickAfterItsTimeOrForInput) {
   // A long period: only the display's Tick or Input can end these sleeps.
   platform::FramePacer pacer(std::chrono::hours(1));
   std::atomic<bool> ticked{false}, typed{false};
+  // Taken before the display starts its own clock, so that its 60 ms are inside the 80.
+  const auto start = std::chrono::steady_clock::now();
   std::thread display([&] {
     std::this_thread::sleep_for(30ms);
     ticked = true;
@@ -106,7 +108,6 @@ TEST(Threads, PacedSleepWaitsForTheTickAfterItsTimeOrForInput) {
     typed = true;
     pacer.Input();
   });
-  const auto start = std::chrono::steady_clock::now();
   pacer.Sleep(1);
   EXPECT_TRUE(ticked.load());
   pacer.Sleep(1);
@@ -133,6 +134,38 @@ TEST(Threads, PacedSleepEndsWithoutTicks) {
     pacer.Sleep(1);
     EXPECT_GE(std::chrono::steady_clock::now(), due);
   }
+}
+
+// After a frame that changed nothing the sleep blocks past every tick: only input or the due
+// time ends it, and input seen by the frame before makes it an ordinary paced sleep.
+TEST(Threads, IdleSleepWaitsForInputOrItsDueTime) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  platform::FramePacer pacer(1ms);
+  pacer.Sleep(1);  // no input since: the next sleep may block
+  auto start = Clock::now();
+  pacer.Sleep(1, false, true, start + 60ms);
+  EXPECT_GE(Clock::now() - start, 60ms);  // not ended by the ticks of a 1 ms timetable
+
+  std::atomic<bool> typed{false};
+  std::thread display([&] {
+    std::this_thread::sleep_for(40ms);
+    for (int tick = 0; tick < 5; ++tick) pacer.Tick();  // ticks do not end it
+    typed = true;
+    pacer.Input();
+  });
+  pacer.Sleep(1, false, true);
+  EXPECT_TRUE(typed.load());
+  display.join();
+  // The input was seen by the frame after it: that frame is followed by an ordinary sleep.
+  start = Clock::now();
+  pacer.Sleep(1, false, true, start + std::chrono::hours(1));
+  EXPECT_LT(Clock::now() - start, std::chrono::minutes(1));
+  // A key still queued likewise.
+  pacer.Sleep(1);
+  start = Clock::now();
+  pacer.Sleep(1, true, true, start + std::chrono::hours(1));
+  EXPECT_LT(Clock::now() - start, std::chrono::minutes(1));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 // scaled by whole pixels, centred on the cyan ground; exit status 0, or 1 with a line on
 // standard error.
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "fontfile/font_file.h"
 #include "platform/file_system.h"
 #include "platform/palette.h"
+#include "tools/export/png.h"
 
 namespace {
 
@@ -31,49 +30,23 @@ int Fail(const std::string& why) {
   return 1;
 }
 
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  auto put32 = [&png](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>(v >> shift & 0xFF);
-  };
-  put32(static_cast<std::uint32_t>(data.size()));
-  const std::string body = type + data;
-  png += body;
-  put32(static_cast<std::uint32_t>(
-      ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-// An 8-bit RGB PNG of size×size: the picture scaled by size / 16, centred on the ground.
+// An 8-bit PNG of size×size: the picture scaled by size / 16, centred on the ground.
 std::string Png(const platform::Image& picture, int size) {
   const int scale = std::max(1, size / kPicture);
   const int margin = (size - kPicture * scale) / 2;
   const auto& palette = platform::DefaultPalette();
-  std::string raw;
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3);
   for (int y = 0; y < size; ++y) {
-    raw += '\0';  // no filter
     for (int x = 0; x < size; ++x) {
       const int px = (x - margin) >= 0 ? (x - margin) / scale : -1;
       const int py = (y - margin) >= 0 ? (y - margin) / scale : -1;
       const bool inside = px >= 0 && py >= 0 && px < kPicture && py < kPicture;
-      const platform::Rgb rgb = palette[inside ? picture.At(px, py) : app::kIconGround];
-      raw += static_cast<char>(rgb.r), raw += static_cast<char>(rgb.g);
-      raw += static_cast<char>(rgb.b);
+      const platform::Rgb colour = palette[inside ? picture.At(px, py) : app::kIconGround];
+      rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
     }
   }
-  uLongf packedSize = ::compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  ::compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
-  packed.resize(packedSize);
-
-  std::string header;
-  for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(size >> shift & 0xFF);
-  header += header;                            // width, then the same height
-  header += std::string("\x08\x02\0\0\0", 5);  // 8 bits, RGB, deflate, no filter, no interlace
-  std::string png = "\x89PNG\r\n\x1A\n";
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", packed);
-  Chunk(png, "IEND", "");
-  return png;
+  return fontexport::EncodePng(size, size, rgb);
 }
 
 }  // namespace
@@ -102,6 +75,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, error);
     std::ofstream out(dir / "fontpeek.png", std::ios::binary | std::ios::trunc);
     const std::string png = Png(*picture, size);
+    if (png.empty()) return Fail("the " + side + "x" + side + " icon cannot be encoded");
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
     out.close();
     if (!out) return Fail((dir / "fontpeek.png").string() + ": cannot be written");

@@ -3,9 +3,10 @@
 //   fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
 //                   INPUT... [-o DIR]
 //
-// Prints one line per font: written, or refused with the reason; then one summary line. Exit
-// status 0 when all were written, 1 when any was refused, 2 for a usage error. An existing file
-// is replaced only with --force. --help says the rest.
+// Prints one line per font (written, unchanged, duplicate, or refused with the reason) and per
+// path passed over, then one summary line. Exit status 1 when an input named was refused or a
+// write failed, 2 for a usage error, else 0. An existing file of another font is replaced
+// only with --force, an input of the run never. --help says the rest.
 
 #include <sys/stat.h>
 
@@ -13,9 +14,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/user_fonts.h"
@@ -53,28 +56,30 @@ void Help() {
   std::printf(
       "fontpeek-import: converts fonts into font files for fontpeek's fonts/ folder.\n%s\n"
       "Inputs: font files, or folders, which stand for the regular files under them at any\n"
-      "depth, in sorted order. Forms read, gzip-compressed or not: PSF 1 and 2 (.psf, .psfu),\n"
-      "BDF, X11 PCF, DOS code page files (.cpi: FONT and FONT.NT; not DR-DOS's compressed\n"
-      "DRFONT) and kbd's .cp files, Windows raster fonts (.FNT versions 2 and 3, and .FON\n"
-      "files, NE and PE, one output per font they hold; the character set gives the code page),\n"
-      "GNU Unifont .hex text (its 8x16 glyphs; the 16x16 ones are passed over and counted),\n"
-      "DOS/V FONTX2 fonts (single-byte ones), the font of an XBIN picture, raw glyph tables\n"
-      "(256 glyphs of 1-16 rows, a byte a row) and fontpeek's own font files.\n"
+      "depth, in sorted order (links to folders followed, each folder once; never DIR itself;\n"
+      "files that are no fonts, such as fonts.dir or a README, passed over). Forms read,\n"
+      "gzip-compressed or not: PSF 1 and 2 (.psf, .psfu), BDF, X11 PCF, DOS code page files\n"
+      "(.cpi: FONT and FONT.NT; not DR-DOS's compressed DRFONT) and kbd's .cp files, Windows\n"
+      "raster fonts (.FNT versions 2 and 3, and .FON files, NE and PE, one output per font they\n"
+      "hold; the character set gives the code page), GNU Unifont .hex text (its 8x16 glyphs;\n"
+      "the 16x16 ones are passed over and counted), DOS/V FONTX2 fonts (single-byte ones), the\n"
+      "font of an XBIN picture, raw glyph tables (256 glyphs of 1-16 rows, a byte a row) and\n"
+      "fontpeek's own font files.\n"
       "\n"
       "Sizes: glyphs up to 8 pixels wide and 16 rows high. Narrower glyphs stay at the cell's\n"
       "left; heights other than 8, 14 and 16 go into the next of those cells, the extra rows\n"
-      "blank: on top where the form gives a baseline (BDF, PCF, FNT), so that the baseline keeps\n"
-      "its distance from the bottom, else shared above and below (the odd row below).\n"
+      "blank: on top where the form gives a baseline (BDF, PCF), so that the baseline keeps its\n"
+      "distance from the bottom, else shared above and below (the odd row below).\n"
       "\n"
       "--codepage auto (the default): a font that does not name its characters keeps its\n"
-      "  order; a container's font, and a Windows font, keeps its own code page; a font with a\n"
-      "  Unicode table or a charset (PSF, BDF, PCF, .hex) goes to the page that holds it in its\n"
-      "  own order, else to the one that shows most of its letters, those of the script fewest\n"
-      "  pages have first (a font of Latin letters only goes first to a page it shows whole),\n"
-      "  then most of its codes; ties go to the page its charset declares, else to 437. A font\n"
-      "  whose letters are largely of a script no page has (Georgian, Armenian), or none of\n"
-      "  whose characters any page has (braille), keeps its order, and its line says why.\n"
-      "  When another page has letters the chosen one lacks, the line names it.\n"
+      "  order; a container's font keeps its own code page; a font with a Unicode table or a\n"
+      "  charset (PSF, BDF, PCF) goes to the page that holds it in its own order, else to the\n"
+      "  one that shows most of its letters, those of the script fewest pages have first (a\n"
+      "  font of Latin letters only goes first to a page it shows whole), then most of its\n"
+      "  codes; ties go to the page its charset declares, else to 437. A font whose letters\n"
+      "  are largely of a script no page has (Georgian, Armenian), or none of whose\n"
+      "  characters any page has (braille), keeps its order, and its line says why. When\n"
+      "  another page has letters the chosen one lacks, the line names it.\n"
       "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
       "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
       "  characters.\n%s\n"
@@ -91,24 +96,26 @@ void Help() {
       "-o DIR: the folder written into; without it, your own collection, which fontpeek\n"
       "  lists where the working directory has no fonts/: $XDG_DATA_HOME/fontpeek/fonts\n"
       "  (by default ~/.local/share/fontpeek/fonts), made when missing.\n"
-      "--force: replaces existing files in DIR.\n"
+      "--force: replaces existing files in DIR that hold another font (never an input).\n"
       "--version: prints the version.\n"
       "\n"
-      "Names: an output is named after its input's file name less \".gz\" and one format\n"
-      "ending (.psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb); a container's font, and a\n"
-      "Windows font, adds its code page and size (EGA-437-8x16.fnt); glyphs mapped to a code\n"
-      "page add the page (Uni2-VGA16-437.fnt), unless a container's font keeps its own. Inputs\n"
-      "whose file names differ but would meet this way (a.psf, a.psf.gz) both keep their whole\n"
-      "file name, so inputs collide only when their file names are identical: then the second\n"
-      "is refused, never written over the first.\n"
+      "Names: an output is named after its input's file name alone, less its source endings\n"
+      "(.gz .psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb, and a raw table's .f08 .f14 .f16 "
+      ".rom, whose\n"
+      "size the name then gives: iso01-8x14.fnt); a container's font adds its code page and\n"
+      "size (EGA-437-8x16.fnt), glyphs mapped to a code page add the page\n"
+      "(Uni2-VGA16-437.fnt), each only where the name does not say it already (cp850-8x16.fnt).\n"
+      "A font already in DIR under its name is left unchanged; a font another input of the run\n"
+      "gave already is not written twice.\n"
       "\n"
-      "Every file is written whole into DIR or not at all, and only when fontpeek's own font\n"
-      "file check accepts it. Exit status: 0 all written, 1 some refused, 2 usage error.\n",
+      "Every file is written whole into DIR (made when missing) or not at all, only when\n"
+      "fontpeek's own font file check accepts it, and never over an input. Exit status: 0\n"
+      "done, 1 an input named was refused or a write failed, 2 usage error.\n",
       kUsage, pages.c_str());
 }
 
 // The kind of a refusal, for the summary: without the sizes and names that differ each time.
-std::string ReasonKind(std::string reason, const std::string& dir) {
+std::string ReasonKind(std::string reason) {
   // "glyphs of 12x24: wider than 8 pixels" (after "PCF: " too) -> "glyphs wider than 8 pixels"
   const std::size_t of = reason.rfind("PCF: ", 0) == 0 ? 5 : 0;
   if (reason.compare(of, 10, "glyphs of ") == 0) {
@@ -118,33 +125,41 @@ std::string ReasonKind(std::string reason, const std::string& dir) {
       reason = "glyphs " + reason.substr(colon + 2);
     }
   }
-  // Reasons name the folder as it is shown, escaped.
-  if (const std::string shown = Printable(dir) + "/"; reason.rfind(shown, 0) == 0) {
-    const auto space = reason.find(' ', shown.size());
-    const auto colon = reason.find(": ", shown.size());
-    reason = reason.substr(std::min(space, colon) == colon ? colon + 2 : space + 1);
-  }
-  if (reason.rfind("exists ", 0) == 0) reason = "the file " + reason;
-  if (reason.rfind("another input of this run was written as ", 0) == 0) {
-    reason = "another input of this run was written under the same name";
-  }
   return reason;
+}
+
+// Whether a reader's reason says the bytes are no font at all (an index, a README), rather
+// than a font that cannot be taken.
+bool IsNotAFont(const std::string& reason) {
+  return reason.find("not a font") != std::string::npos || reason == "empty";
 }
 
 struct Run {
   std::string dir;
   bool force = false;
-  std::string name;                                  // --name
+  std::optional<std::string> name;                   // --name
   std::vector<std::optional<text::CodePage>> pages;  // empty: auto; none: own
   fontimport::Fills fills;
-  std::set<std::string> written;
-  int writtenCount = 0;
+  std::set<fontimport::FileId> inputIds;  // every input's file, never written over
+  struct Given {
+    std::string input;  // the input that gave it, as "what" in the lines
+    std::string path;   // the input's path alone
+  };
+  std::map<std::string, Given> givenBy;  // an output name of this run -> its input
+  std::map<std::vector<std::uint8_t>, std::string> nameOf;  // an output's bytes -> its name
+  int written = 0, unchanged = 0, duplicates = 0, notFonts = 0;
   std::map<std::string, int> refusals;  // reason kind -> count
+  bool failed = false;                  // a named input refused, or a write failed
 
-  void Refuse(const std::string& what, const std::string& why) {
+  // A line about input what; kind is why without the names in it, for the summary. fails: the
+  // run ends with status 1.
+  void Refuse(const std::string& what, const std::string& why, const std::string& kind,
+              bool fails) {
     std::printf("refused %s: %s\n", Printable(what).c_str(), Printable(why).c_str());
-    ++refusals[ReasonKind(why, dir)];
+    ++refusals[kind];
+    failed = failed || fails;
   }
+  std::string Shown(const std::string& outName) const { return Printable(dir + "/" + outName); }
 };
 
 // One output to make of a font: mapped to a page, or kept in order (page none).
@@ -185,16 +200,74 @@ fontimport::OutputFacts FactsOf(const fontimport::InputFont& in, const Plan& pla
   return facts;
 }
 
-// What names each output the fonts of an input would give.
-std::vector<fontimport::OutputFacts> OutputsOf(const Run& run, const fontimport::InputRead& read) {
-  std::vector<fontimport::OutputFacts> outputs;
-  for (const auto& in : read.fonts) {
-    if (!in.read.font) continue;
-    for (const Plan& plan : PlanOutputs(run, *in.read.font, in.containerPage)) {
-      outputs.push_back(FactsOf(in, plan));
+// Puts one converted font in place, or says why not: a font another input has put in place
+// already is not put twice (the same font under two pages asked for is two files); a name
+// this run gave another font is not given again; a file of the same bytes is left as it is.
+void PlaceFont(Run& run, const fontimport::Input& input, const std::string& what,
+               const std::string& outName, const fontimport::Converted& converted,
+               const std::string& line) {
+  const auto file = fontimport::FontFileOf(converted);
+  if (const auto same = run.nameOf.find(file); same != run.nameOf.end()) {
+    const auto& first = run.givenBy.at(same->second);
+    if (first.path != input.path || same->second == outName) {
+      std::printf(
+          "duplicate %s: the same font as %s, %s\n", Printable(what).c_str(),
+          first.path == input.path ? "another of this file's" : Printable(first.input).c_str(),
+          run.Shown(same->second).c_str());
+      ++run.duplicates;
+      return;
     }
   }
-  return outputs;
+  if (const auto taken = run.givenBy.find(outName); taken != run.givenBy.end()) {
+    if (taken->second.path == input.path) {
+      run.Refuse(
+          what,
+          "another font of this file, of the same code page and size, was written as " + outName,
+          "another font of the file has the same code page and size", input.named);
+    } else {
+      run.Refuse(
+          what, "another input of this run, " + taken->second.input + ", was written as " + outName,
+          "another input of this run was written under the same name", input.named);
+    }
+    return;
+  }
+  const fontimport::Destination dest{run.dir, outName, run.force};
+  auto record = [&] {
+    run.givenBy[outName] = {what, input.path};
+    run.nameOf.emplace(file, outName);
+  };
+  switch (fontimport::WhatIsAt(dest, file, run.inputIds)) {
+    case fontimport::InPlace::kSame:
+      std::printf("unchanged %s from %s\n", run.Shown(outName).c_str(),
+                  Printable(input.path).c_str());
+      ++run.unchanged;
+      record();
+      return;
+    case fontimport::InPlace::kInput:
+      run.Refuse(what, run.dir + "/" + outName + " is an input of this run, never replaced",
+                 "the output is an input of this run, never replaced", input.named);
+      return;
+    case fontimport::InPlace::kOther:
+      if (!run.force) {
+        run.Refuse(what, run.dir + "/" + outName + " exists and differs (--force replaces it)",
+                   "the output exists and differs (--force replaces it)", input.named);
+        return;
+      }
+      break;
+    case fontimport::InPlace::kNothing: break;
+  }
+  const std::string error = fontimport::WriteFontFile(dest, file, converted.height, [&] {
+    std::printf("written %s from %s: %s\n", run.Shown(outName).c_str(),
+                Printable(input.path).c_str(), Printable(line).c_str());
+  });
+  if (!error.empty()) {
+    // A converter fault's line names no file; the system's reasons name the file they concern.
+    const bool internal = error.rfind("internal error: ", 0) == 0;
+    run.Refuse(what, internal ? error : run.dir + "/" + outName + ": " + error, error, true);
+    return;
+  }
+  ++run.written;
+  record();
 }
 
 // What a written line says of the glyphs of an output, after its size.
@@ -231,18 +304,25 @@ std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int>
   return line;
 }
 
-void ImportFont(Run& run, const std::string& input, const std::string& base,
-                const fontimport::InputFont& in, std::size_t outputsOfInput) {
-  const std::string what =
-      in.containerPage ? input + ", code page " + std::to_string(*in.containerPage) : input;
+void ImportFont(Run& run, const fontimport::Input& input, const fontimport::InputFont& in,
+                std::size_t outputsOfInput) {
+  const std::string what = in.containerPage
+                               ? input.path + ", code page " + std::to_string(*in.containerPage)
+                               : input.path;
   if (!in.read.font) {
-    run.Refuse(what, in.read.error);
+    if (!input.named && IsNotAFont(in.read.error)) {
+      std::printf("skipped %s: %s\n", Printable(what).c_str(), Printable(in.read.error).c_str());
+      ++run.notFonts;
+      return;
+    }
+    run.Refuse(what, in.read.error, ReasonKind(in.read.error), input.named);
     return;
   }
   const fontimport::SourceFont& font = *in.read.font;
   const auto plans = PlanOutputs(run, font, in.containerPage);
-  if (!run.name.empty() && outputsOfInput * plans.size() > 1) {
-    run.Refuse(what, "--name names one output, and this input gives several");
+  if (run.name && outputsOfInput * plans.size() > 1) {
+    run.Refuse(what, "--name names one output, and this input gives several",
+               "--name names one output, and this input gives several", true);
     return;
   }
   for (const Plan& plan : plans) {
@@ -254,39 +334,29 @@ void ImportFont(Run& run, const std::string& input, const std::string& base,
     const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
                                                run.fills.ForCell(source.height));
     const std::string outName =
-        run.name.empty() ? fontimport::OutputName(base, FactsOf(in, plan)) : run.name;
+        run.name ? *run.name
+                 : fontimport::OutputName(fontimport::FileNameOf(input.path), FactsOf(in, plan));
     if (!fontimport::IsSafeName(outName)) {
-      run.Refuse(what, "the name \"" + outName + "\" would leave " + run.dir);
-      continue;
-    }
-    if (run.written.count(outName)) {
-      run.Refuse(what, "another input of this run was written as " + outName);
+      run.Refuse(what, "the name \"" + outName + "\" would leave " + run.dir,
+                 "the name would leave the output folder", true);
       continue;
     }
     if (converted.landed == 0) {
-      run.Refuse(what, "no glyph of it lands on a code of " +
-                           (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
-                                      : std::string("its own order")) +
-                           (run.pages.empty() ? " (nor of any page known here)" : ""));
+      const std::string why =
+          "no glyph of it lands on a code of " +
+          (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
+                     : std::string("its own order")) +
+          (run.pages.empty() ? " (nor of any page known here)" : "");
+      run.Refuse(what, why, "no glyph of it lands on a code", input.named);
       continue;
     }
-    const auto file = fontimport::FontFileOf(converted);
-    const fontimport::Destination dest{run.dir, outName, run.force};
-    if (const std::string error = fontimport::WriteFontFile(dest, file, converted.height);
-        !error.empty()) {
-      run.Refuse(what, error);
-      continue;
-    }
-    run.written.insert(outName);
-    ++run.writtenCount;
     std::string line = "8x" + std::to_string(converted.height);
     if (font.width != 8 || font.readHeight != font.height) {
       line += ", padded from " + std::to_string(font.width) + "x" + std::to_string(font.readHeight);
     }
     line += WrittenLineOf(font, in.containerPage, plan, converted);
     for (const auto& note : font.notes) line += ", " + note;
-    std::printf("written %s/%s: %s\n", Printable(run.dir).c_str(), Printable(outName).c_str(),
-                Printable(line).c_str());
+    PlaceFont(run, input, what, outName, converted, line);
   }
 }
 
@@ -315,6 +385,9 @@ std::optional<std::vector<std::optional<text::CodePage>>> PagesOf(const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line reaches the terminal or file as it is printed, so that a run killed halfway
+  // leaves a line for every file it wrote.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Run run;
   std::string pageList = "auto";
   std::vector<std::string> inputs;
@@ -348,6 +421,7 @@ int main(int argc, char** argv) {
     if (!pages) return Usage(error);
     run.pages = *pages;
   }
+  if (run.name && run.name->empty()) return Usage("--name needs a name");
   if (inputs.empty()) return Usage("no input");
   if (run.dir.empty()) {
     // The user's collection, which the program lists; made on first use.
@@ -361,11 +435,18 @@ int main(int argc, char** argv) {
   }
   struct stat info {};
   if (::stat(run.dir.c_str(), &info) != 0) {
-    std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(run.dir).c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  if (!S_ISDIR(info.st_mode)) {
+    // A missing folder is made, with its parents.
+    std::error_code error(errno, std::generic_category());
+    if (errno == ENOENT) {
+      error.clear();
+      std::filesystem::create_directories(run.dir, error);
+    }
+    if (error) {
+      std::fprintf(stderr, "fontpeek-import: %s: %s\n", Printable(run.dir).c_str(),
+                   error.message().c_str());
+      return 1;
+    }
+  } else if (!S_ISDIR(info.st_mode)) {
     std::fprintf(stderr, "fontpeek-import: %s is not a folder\n", Printable(run.dir).c_str());
     return 1;
   }
@@ -375,31 +456,29 @@ int main(int argc, char** argv) {
                  Printable(refused->error).c_str());
     return 1;
   }
-
-  const auto expanded = fontimport::ExpandInputs(inputs);
-  std::vector<std::string> paths;
-  for (const auto& input : expanded) paths.push_back(input.path);
-  if (!run.name.empty() && paths.size() != 1) return Usage("--name goes with a single input");
-  // The names depend on what the inputs hold, so all are named before any is written; each is
-  // read again to be written rather than all kept in memory at once.
-  std::vector<std::vector<fontimport::OutputFacts>> outputs(paths.size());
-  for (std::size_t i = 0; i < paths.size() && run.name.empty(); ++i) {
-    if (expanded[i].error.empty()) outputs[i] = OutputsOf(run, fontimport::ReadInputFile(paths[i]));
+  for (const auto& path : fillPaths) {
+    if (const auto id = fontimport::FileIdOf(path)) run.inputIds.insert(*id);
   }
-  const auto bases = fontimport::OutputBases(paths, outputs);
-  for (std::size_t i = 0; i < expanded.size(); ++i) {
-    if (!expanded[i].error.empty()) {
-      run.Refuse(expanded[i].path, expanded[i].error);
-      continue;
+
+  const auto expanded = fontimport::ExpandInputs(inputs, run.dir);
+  if (run.name && expanded.files.size() != 1) return Usage("--name goes with a single input");
+  run.inputIds.insert(expanded.ids.begin(), expanded.ids.end());
+  for (const auto& note : expanded.notes) {
+    if (note.kind == fontimport::InputNote::kRefused) {
+      run.Refuse(note.path, note.what, note.what, true);
+    } else {
+      std::printf("%s %s: %s\n",
+                  note.kind == fontimport::InputNote::kFollowed ? "followed" : "skipped",
+                  Printable(note.path).c_str(), Printable(note.what).c_str());
     }
-    const auto read = fontimport::ReadInputFile(paths[i]);
+  }
+  for (const auto& input : expanded.files) {
+    const auto read = fontimport::ReadInputFile(input.path);
     if (!read.error.empty()) {
-      run.Refuse(paths[i], read.error);
+      ImportFont(run, input, {std::nullopt, {std::nullopt, read.error}}, 1);
       continue;
     }
-    for (const auto& font : read.fonts) {
-      ImportFont(run, paths[i], bases[i], font, read.fonts.size());
-    }
+    for (const auto& font : read.fonts) ImportFont(run, input, font, read.fonts.size());
   }
   int refused = 0;
   std::string reasons;
@@ -407,7 +486,12 @@ int main(int argc, char** argv) {
     refused += count;
     reasons += (reasons.empty() ? ": " : "; ") + std::to_string(count) + " " + kind;
   }
-  std::printf("summary: %d written, %d refused%s\n", run.writtenCount, refused,
-              Printable(reasons).c_str());
-  return refused > 0 ? 1 : 0;
+  std::string counts = std::to_string(run.written) + " written";
+  for (const auto& [count, one, more] : {std::tuple{run.unchanged, "unchanged", "unchanged"},
+                                         std::tuple{run.duplicates, "duplicate", "duplicates"},
+                                         std::tuple{run.notFonts, "not a font", "not fonts"}}) {
+    if (count > 0) counts += ", " + std::to_string(count) + " " + (count == 1 ? one : more);
+  }
+  std::printf("summary: %s, %d refused%s\n", counts.c_str(), refused, Printable(reasons).c_str());
+  return run.failed ? 1 : 0;
 }

@@ -51,9 +51,16 @@ class SdlServices final : public GraphicsServices {
     return MouseState{pointerX_, pointerY_, 0, buttons, 0};
   }
 
-  void Wait(int ms) override {
+  void Wait(int ms, bool changed, double dueAt) override {
+    using Clock = FramePacer::Clock;
+    auto due = Clock::time_point::max();
+    if (dueAt < kNoChangeDue) {
+      // On the clock of Seconds, rounded up so that the frame starts at or after dueAt.
+      due = Clock::time_point(
+          std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(dueAt)));
+    }
     // A key still queued is input the next frame should see at once.
-    pacer_.Sleep(ms, Keys().Size() > 0);
+    pacer_.Sleep(ms, Keys().Size() > 0, !changed, due);
   }
 
   double Seconds() override {
@@ -277,7 +284,7 @@ void SdlServices::DisplayLoop() {
     int timeout = -1;
     auto due = Clock::time_point::max();
     if ((output_ && output_->RepaintPending()) || screen.WatchChanges(true)) {
-      due = pacer_.NextTick(std::max(Clock::now(), notBefore));
+      due = pacer_.RefreshTick(Clock::now(), notBefore);
       // Rounded up: a wait cut short of the refresh time would only wake the loop twice.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
       timeout = static_cast<int>(std::max<long long>(0, wait.count()));

@@ -1,32 +1,73 @@
 #include "tools/import/naming.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <vector>
+
+#include "text/code_pages.h"
 
 namespace fontimport {
 namespace {
 
-bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
-  if (name.size() <= ending.size()) return false;
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    char c = name[name.size() - ending.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != ending[i]) return false;
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the source ending name ends with (any case), or 0. Sets raw for a raw table's
+// ending, whose height the name loses with it.
+std::size_t SourceEnding(const std::string& name, bool& raw) {
+  auto endsWith = [&](std::string_view ending) {
+    if (name.size() <= ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      if (Lower(name[name.size() - ending.size() + i]) != ending[i]) return false;
+    }
+    return true;
+  };
+  for (std::string_view ending :
+       {".gz", ".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
+    if (endsWith(ending)) return ending.size();
   }
-  return true;
+  raw = true;
+  if (endsWith(".rom")) return 4;
+  // ".f08", ".f14", ".F16" and the like.
+  const std::size_t dot = name.rfind('.');
+  const std::size_t digits = dot == std::string::npos ? 0 : name.size() - dot - 2;
+  if (dot != std::string::npos && dot > 0 && (digits == 1 || digits == 2) &&
+      Lower(name[dot + 1]) == 'f' && IsDigit(name[dot + 2]) && IsDigit(name.back())) {
+    return digits + 2;
+  }
+  raw = false;
+  return 0;
 }
 
-std::string Base(std::string name) {
-  if (EndsWithAnyCase(name, ".gz")) name.resize(name.size() - 3);
-  for (const char* ending :
-       {".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
-    if (EndsWithAnyCase(name, ending)) {
-      name.resize(name.size() - std::char_traits<char>::length(ending));
-      break;
+// The name's words: its runs of letters and digits ("4x6-ISO8859-1" -> 4x6, iso8859, 1).
+std::vector<std::string> WordsOf(const std::string& name) {
+  std::vector<std::string> words(1);
+  for (char c : name) {
+    const char lower = Lower(c);
+    if (IsDigit(lower) || (lower >= 'a' && lower <= 'z')) {
+      words.back() += lower;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
     }
   }
-  return name;
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// Whether some one to three words in a row name the code page `page` ("437", "koi8-r", or a
+// container's number no table here knows): "cp437", "ISO-8859-1", "koi8-r", "161".
+bool SaysPage(const std::vector<std::string>& words, const std::string& page) {
+  const auto known = text::CodePageByName(page);
+  for (std::size_t first = 0; first < words.size(); ++first) {
+    std::string run;
+    for (std::size_t last = first; last < words.size() && last < first + 3; ++last) {
+      run += (last == first ? "" : "-") + words[last];
+      if (known ? text::CodePageByName(run) == known : run == page || run == "cp" + page) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -36,56 +77,28 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::string> OutputBases(const std::vector<std::string>& inputPaths,
-                                     const std::vector<std::vector<OutputFacts>>& outputsOf) {
-  std::vector<std::string> files, bases;
-  for (const auto& path : inputPaths) {
-    files.push_back(FileNameOf(path));
-    bases.push_back(Base(files.back()));
+std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
+  std::string name = fileName;
+  bool sized = false;  // a raw table's ending went, and the size it gave with it
+  for (;;) {
+    bool raw = false;
+    const std::size_t ending = SourceEnding(name, raw);
+    if (ending == 0) break;
+    name.resize(name.size() - ending);
+    sized = sized || raw;
   }
-  const std::vector<OutputFacts> keptInOrder(1);
-  auto namesOf = [&](std::size_t i) {
-    std::vector<std::string> names;
-    for (const auto& facts : i < outputsOf.size() ? outputsOf[i] : keptInOrder) {
-      names.push_back(OutputName(bases[i], facts));
-    }
-    return names;
+  const auto words = WordsOf(name);
+  auto add = [&](const std::string& part, bool said) {
+    if (!said) name += "-" + part;
   };
-  // Inputs of different file names whose outputs meet take their whole file names; that can
-  // meet another's name in turn ("a.psf" and "a.psf.bdf"), so until none meet. Each input
-  // changes at most once.
-  for (bool changed = true; changed;) {
-    changed = false;
-    std::map<std::string, std::string> fileOfName;  // an output name -> the first file giving it
-    std::set<std::string> shared;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      for (const auto& name : namesOf(i)) {
-        const auto [at, added] = fileOfName.emplace(name, files[i]);
-        if (!added && at->second != files[i]) shared.insert(name);
-      }
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (bases[i] == files[i]) continue;
-      const auto names = namesOf(i);
-      if (std::any_of(names.begin(), names.end(),
-                      [&](const std::string& name) { return shared.count(name) != 0; })) {
-        bases[i] = files[i];
-        changed = true;
-      }
-    }
+  const std::string size = std::to_string(facts.width) + "x" + std::to_string(facts.height);
+  const std::string ownPage = facts.containerPage ? std::to_string(*facts.containerPage) : "";
+  if (facts.containerPage) add(ownPage, SaysPage(words, ownPage));
+  if (facts.containerPage || sized)
+    add(size, std::find(words.begin(), words.end(), size) != words.end());
+  if (!facts.mappedPage.empty() && facts.mappedPage != ownPage) {
+    add(facts.mappedPage, SaysPage(words, facts.mappedPage));
   }
-  return bases;
-}
-
-std::string OutputName(const std::string& base, const OutputFacts& facts) {
-  std::string name = base;
-  if (facts.containerPage) {
-    name += "-" + std::to_string(*facts.containerPage) + "-" + std::to_string(facts.width) + "x" +
-            std::to_string(facts.height);
-  }
-  const bool ownPage =
-      facts.containerPage && facts.mappedPage == std::to_string(*facts.containerPage);
-  if (!facts.mappedPage.empty() && !ownPage) name += "-" + facts.mappedPage;
   return name + ".fnt";
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
-// Output names of fontpeek-import. An output is named after its input's file name less ".gz"
-// and one format ending (.psf, .psfu, .bdf, .pcf, .cpi, .cp, .fnt), any case; a font of a
-// container (.cpi, .cp) adds its code page and size ("EGA-437-8x16"); glyphs mapped to a code
-// page add the page ("Uni2-VGA16-437"), except a container's font written in its own page.
-// Where two inputs of a run with different file names would get one output name this way
-// ("a.psf" and "a.psf.gz"; "Lat2.psf" mapped to 850 and a raw "Lat2-850"), both keep their
-// whole file name as base, so inputs collide only when their file names are identical.
+// Output names of fontpeek-import. A name is a function of the input's file name and of what
+// the output holds alone, never of the other inputs of the run or of the files already in the
+// output folder, so that a rerun, or a run with more inputs, names every output the same.
+//
+// The file name loses its source endings, any case, as many as it carries: ".gz", the format
+// endings (.psf .psfu .bdf .pcf .cpi .cp .fnt) and a raw table's (.f08, .f14, .f16 and the
+// like, .rom). Then it gains, each only when the name does not say it already: a container
+// font's code page and size ("EGA-437-8x16", but "161-8x14" for 161.cp), the size a raw
+// table's ending gave ("iso01.f14" -> "iso01-8x14"), and the page the glyphs were mapped to
+// ("Uni2-VGA16-437", but "cp857-8x14" and "4x6-ISO8859-1" stay as they are).
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace fontimport {
 
@@ -19,18 +21,12 @@ std::string FileNameOf(const std::string& path);
 
 struct OutputFacts {
   std::optional<int> containerPage;  // the code page a container holds the font in
-  int width = 8, height = 0;         // the glyph size as read (only for container fonts)
+  int width = 8, height = 0;         // the glyph size as read
   std::string mappedPage;            // the page the glyphs were mapped to; empty: kept in order
 };
 
-// The base of each input's output names, in the order of inputPaths. outputsOf[i] describes
-// input i's outputs (without it, one output kept in order); inputs of different file names
-// whose output names meet take their whole file name as base.
-std::vector<std::string> OutputBases(const std::vector<std::string>& inputPaths,
-                                     const std::vector<std::vector<OutputFacts>>& outputsOf = {});
-
-// base, the container's page and size, the page mapped to, and ".fnt".
-std::string OutputName(const std::string& base, const OutputFacts& facts);
+// The output name for an input of this file name (no folder) and these facts, ".fnt" ending.
+std::string OutputName(const std::string& fileName, const OutputFacts& facts);
 
 // A name that stays inside its folder: not empty, not "." or "..", no "/" and no NUL.
 bool IsSafeName(const std::string& name);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,18 +19,37 @@ namespace {
 // SIGKILL and the like can leave it behind, hidden by its dot-name).
 char gTemporary[4096];
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+
 void RemoveTemporaryAndDie(int signal) {
   if (gTemporary[0] != '\0') ::unlink(gTemporary);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
+// Holds the ending signals for its lifetime; one that comes meanwhile acts when it ends.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& dir) : path_(dir + "/.fontpeek-import-XXXXXX") {
     static const bool handlersSet = [] {
       // A signal the caller ignores (nohup, a failing write wanted as EFBIG) stays ignored.
-      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+      for (int s : kEndingSignals) {
         if (std::signal(s, RemoveTemporaryAndDie) == SIG_IGN) std::signal(s, SIG_IGN);
       }
       return true;
@@ -39,6 +59,8 @@ class TemporaryFile {
       errno = ENAMETOOLONG;
       return;
     }
+    // Made and made known to the handler at once: a signal between the two would leave it.
+    const SignalsHeld held;
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     created_ = fd_ >= 0;
     if (created_) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
@@ -91,6 +113,26 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str()) == 0;
 }
 
+// Whether the regular file at path (through a link) holds bytes and nothing more.
+bool HoldsExactly(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) == bytes.size();
+  std::vector<std::uint8_t> held(same ? bytes.size() + 1 : 0);
+  std::size_t done = 0;
+  while (same) {
+    const ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+    same = done <= bytes.size();  // a file that grew meanwhile is not the same
+  }
+  ::close(fd);
+  return same && done == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin());
+}
+
 }  // namespace
 
 std::string CheckOutput(const std::vector<std::uint8_t>& file, int height) {
@@ -100,30 +142,40 @@ std::string CheckOutput(const std::vector<std::uint8_t>& file, int height) {
          " bytes) fails the font file check, nothing written";
 }
 
-std::string WriteAtomically(const Destination& dest, std::string_view bytes) {
+InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
+                 const std::set<FileId>& inputs) {
   const std::string path = dest.dir + "/" + dest.name;
-  auto failed = [&](const char* what) {
-    return Printable(path) + ": " + what + ": " + std::strerror(errno);
-  };
+  const auto link = FileIdOf(path, false);
+  if (!link) return InPlace::kNothing;
+  if (HoldsExactly(path, bytes)) return InPlace::kSame;
+  const auto file = FileIdOf(path);
+  if (inputs.count(*link) || (file && inputs.count(*file))) return InPlace::kInput;
+  return InPlace::kOther;
+}
+
+std::string WriteAtomically(const Destination& dest, std::string_view bytes,
+                            const std::function<void()>& placed) {
+  const std::string path = dest.dir + "/" + dest.name;
+  auto failed = [&](const char* what) { return std::string(what) + ": " + std::strerror(errno); };
   TemporaryFile temporary(dest.dir);
   if (!temporary.IsOpen()) return failed("cannot create a temporary file beside it");
   if (!temporary.Fill(bytes)) return failed("cannot be written");
+  const SignalsHeld held;
   if (dest.replace) {
     if (::rename(temporary.Path().c_str(), path.c_str()) != 0) return failed("cannot be replaced");
-    return {};
-  }
-  if (!PlaceWithoutReplacing(temporary.Path(), path)) {
-    if (errno == EEXIST) return Printable(path) + " exists (--force replaces it)";
+  } else if (!PlaceWithoutReplacing(temporary.Path(), path)) {
+    if (errno == EEXIST) return "exists (--force replaces it)";
     return failed("cannot be written");
   }
+  if (placed) placed();
   return {};
 }
 
 std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
-                          int height) {
+                          int height, const std::function<void()>& placed) {
   if (std::string error = CheckOutput(file, height); !error.empty()) return error;
-  return WriteAtomically(dest,
-                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+  return WriteAtomically(
+      dest, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), placed);
 }
 
 std::string Printable(std::string_view name) {

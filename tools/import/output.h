@@ -4,9 +4,13 @@
 // check accepts.
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/import/inputs.h"
 
 namespace fontimport {
 
@@ -21,16 +25,27 @@ struct Destination {
 // line. A converter fault thus becomes a refusal, never a broken file.
 std::string CheckOutput(const std::vector<std::uint8_t>& file, int height);
 
+// What is at dir/name before bytes are put there: nothing, the same bytes already, a file that
+// is one of inputs (by device and inode, as the name is or through its link), or something
+// else.
+enum class InPlace { kNothing, kSame, kInput, kOther };
+InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
+                 const std::set<FileId>& inputs);
+
 // Puts bytes at dir/name all or nothing: they are written to a temporary dot-file in dir (never
 // listed by the browser), flushed, and then linked into place without replacing anything, or
 // renamed over the old file when dest.replace. Whenever the process is killed, dir/name is the
-// old file or the whole new one. The mode follows the umask. Returns "" when written, else the
-// reason, with the system's own words for it.
-std::string WriteAtomically(const Destination& dest, std::string_view bytes);
+// old file or the whole new one. The mode follows the umask. placed runs right after the file
+// is in place with the ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) held, so that
+// such a signal cannot come between the two: a caller that prints the file's line there
+// leaves no file without its line. Returns "" when written, else the reason without the path
+// ("cannot be written: File too large"), with the system's own words for it.
+std::string WriteAtomically(const Destination& dest, std::string_view bytes,
+                            const std::function<void()>& placed = {});
 
 // WriteAtomically for a font file that CheckOutput accepts; otherwise CheckOutput's refusal.
 std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
-                          int height);
+                          int height, const std::function<void()>& placed = {});
 
 // name as it may be shown on a terminal: control bytes (C0, DEL and C1 in UTF-8) as \xNN.
 std::string Printable(std::string_view name);
