@@ -42,7 +42,26 @@ struct Psf {
   bool hasTable = false;
   std::vector<Bytes> glyphs;                   // rows as stored: leftmost pixel in the high bit
   std::map<std::uint32_t, std::size_t> first;  // code point -> first glyph showing it alone
+  std::vector<std::set<std::uint32_t>> names;  // glyph -> the code points it shows alone
 };
+
+bool IsControl(std::uint32_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
+
+// Whether the font holds its glyphs in page's order: every glyph of codes 1-255 that names a
+// character other than a control character names the page's character of its code (codes the
+// page has none for aside), at least one does.
+bool InPageOrder(const Psf& font, text::CodePage page) {
+  bool any = false;
+  for (std::size_t code = 1; code < 256 && code < font.count; ++code) {
+    const std::uint32_t want = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    bool named = false;
+    for (std::uint32_t u : font.names[code]) named = named || !IsControl(u);
+    if (want == 0 || !named) continue;
+    if (font.names[code].count(want) == 0) return false;
+    any = true;
+  }
+  return any;
+}
 
 std::uint32_t Le32(const Bytes& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
@@ -74,6 +93,7 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
                              d.begin() + static_cast<std::ptrdiff_t>(at + (g + 1) * glyphBytes));
   }
   at += font.count * glyphBytes;
+  font.names.resize(font.count);
   const bool psf1 = d[0] == 0x36;
   std::size_t glyph = 0;
   bool sequence = false;
@@ -100,7 +120,10 @@ std::optional<Psf> ReadPsf(const Bytes& d) {
       for (int k = 1; k <= extra && at + k < d.size(); ++k) u = u << 6 | (d[at + k] & 0x3F);
       at += 1 + extra;
     }
-    if (!sequence) font.first.emplace(u, glyph);
+    if (!sequence) {
+      font.first.emplace(u, glyph);
+      if (glyph < font.count) font.names[glyph].insert(u);
+    }
   }
   return font;
 }
@@ -154,6 +177,10 @@ void ExpectReadableNames(const std::map<std::string, std::string>& written) {
   for (const auto& [name, line] : written) {
     std::string lower;
     for (char c : name.substr(0, name.size() - 4)) lower += static_cast<char>(std::tolower(c));
+    // A page's name is one word: "lat4-10-iso8859-10" says 10 once as a size, once in a page.
+    for (auto at = lower.find("iso8859-"); at != std::string::npos; at = lower.find("iso8859-")) {
+      lower.erase(at + 7, 1);
+    }
     std::set<std::string> words;
     std::string word;
     for (char c : lower + "-") {
@@ -239,7 +266,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   const auto outputOf = OutputOf(output, out.Path());
   ExpectReadableNames(written);
 
-  std::size_t expected = 0, checkedPsf = 0;
+  std::size_t expected = 0, checkedPsf = 0, inPageOrder = 0, keptInOrder = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string file = entry.path().filename().string();
     const std::string base = Base(file);
@@ -296,30 +323,57 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       continue;
     }
     EXPECT_EQ(name.rfind(base.substr(0, base.find('.')), 0), 0u) << file << " is named " << name;
+    // A font that names its characters holds a page, or keeps its order and says why.
     std::optional<text::CodePage> page;
     if (psf->hasTable) {
       page = text::CodePageByName(CodePageOf(written.at(name)));
-      ASSERT_TRUE(page) << file << ": " << written.at(name);
+      if (!page) {
+        EXPECT_NE(written.at(name).find("in no code page known here"), std::string::npos)
+            << file << ": " << written.at(name);
+        ++keptInOrder;
+      }
     }
     const Bytes got = ReadFile(out.Path() + "/" + name);
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
     const int top = CentredTop(psf->height);
+    // A font in its page's order is written byte for byte: no code it fills is blank. Else each
+    // code shows the glyph at that code when it names the code's character, else the first that
+    // does, else (counted in the line) a look-alike of the font's own, else nothing.
+    const bool inOrder = page && InPageOrder(*psf, *page);
+    inPageOrder += inOrder;
+    int borrowed = 0;
     for (int code = 0; code < 256; ++code) {
       std::optional<std::size_t> glyph;
-      if (!page) {
-        if (static_cast<std::size_t>(code) < psf->count) glyph = code;
-      } else if (const std::uint32_t u =
-                     text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code))) {
-        if (auto found = psf->first.find(u); found != psf->first.end()) glyph = found->second;
+      const std::size_t at = static_cast<std::size_t>(code);
+      const std::uint32_t u =
+          page ? text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
+      if (!page || inOrder) {
+        if (at < psf->count) glyph = at;
+      } else if (u != 0 && at < psf->count && psf->names[at].count(u)) {
+        glyph = at;
+      } else if (auto found = psf->first.find(u); u != 0 && found != psf->first.end()) {
+        glyph = found->second;
+      } else if (u == 0x25BA || u == 0x25C4) {
+        if (auto alike = psf->first.find(u == 0x25BA ? 0x25B6 : 0x25C0);
+            alike != psf->first.end()) {
+          glyph = alike->second;
+          ++borrowed;
+        }
       }
-      if (!glyph) continue;  // blank, or drawn by the tool for a character the font lacks
       for (int r = 0; r < cell; ++r) {
         const int row = r - top;
         const std::uint8_t want =
-            row >= 0 && row < psf->height ? Reverse(psf->glyphs[*glyph][row]) : 0;
+            glyph && row >= 0 && row < psf->height ? Reverse(psf->glyphs[*glyph][row]) : 0;
         ASSERT_EQ(got[5 + code * cell + r], want) << name << " code " << code << " row " << r;
       }
+    }
+    const std::string line = written.at(name);
+    EXPECT_EQ(line.find("own glyphs in that page's order") != std::string::npos, inOrder) << line;
+    if (borrowed > 0) {
+      EXPECT_NE(line.find(", " + std::to_string(borrowed) + " glyph"), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(line.find("borrowed"), std::string::npos) << line;
     }
     ++checkedPsf;
   }
@@ -329,8 +383,22 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
             written.size());
   EXPECT_GT(checkedPsf, 350u);  // the rest are the same font as one checked
-  // A KOI8-R font keeps its Cyrillic at the koi8-r codes (checked glyph by glyph above).
-  EXPECT_TRUE(written.count("CyrKoi-VGA16-koi8-r.fnt")) << output;
+  // cp857-8x*, default8x*, the iso0N and koi8u fonts, the tis fonts.
+  EXPECT_GT(inPageOrder, 20u);
+  // Georgian, Armenian, Lao, Ethiopic, braille.
+  EXPECT_GT(keptInOrder, 20u);
+  // Fonts go to the page of their script's letters (each checked glyph by glyph above).
+  const std::pair<const char*, const char*> pages[] = {
+      {"CyrKoi-VGA16.psf.gz", "koi8-u"}, {"Hebrew-Terminus16.psf.gz", "862"},
+      {"Arabic-Fixed15.psf.gz", "1256"}, {"cp857-8x16.psf.gz", "857"},
+      {"Georgian-Fixed16.psf.gz", ""},   {"brl-16.psf.gz", ""}};
+  for (const auto& [input, pageName] : pages) {
+    const std::string path = folder + "/" + input;
+    ASSERT_TRUE(outputOf.count(path)) << path;
+    const std::string& line = written.at(outputOf.at(path));
+    const bool inOwnOrder = line.find("in no code page known here") != std::string::npos;
+    EXPECT_EQ(inOwnOrder ? "" : CodePageOf(line), pageName) << path << ": " << line;
+  }
   EXPECT_NE(output.find("summary: " + std::to_string(written.size()) + " written, " +
                         std::to_string(duplicates) + " duplicates"),
             std::string::npos)
@@ -392,6 +460,50 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
+
+  // A font of a code page's charset keeps its own glyphs at codes 0-31 and 127, as pcf2bdf
+  // reads them: each code the font has a glyph at is lit in the output exactly when that glyph
+  // is (where it has none, the page's character may show: ¶ and § at 20 and 21).
+  std::size_t withOwnCodes = 0;
+  const auto pcfOutputOf = OutputOf(pcfOutput, fromPcf);
+  for (const auto& entry : fs::directory_iterator(bdfDir)) {
+    const std::string base = Base(entry.path().filename().string());
+    const auto source = pcfOutputOf.find(folder + "/" + base + ".pcf.gz");
+    if (source == pcfOutputOf.end() || !pcfWritten.count(source->second) ||
+        pcfWritten.at(source->second).find(" of codes 0-31 and 127 ") == std::string::npos) {
+      continue;
+    }
+    const std::string name = source->second;
+    std::map<int, bool> lit;  // code -> whether the font's glyph there has a pixel
+    std::ifstream in(entry.path());
+    std::string line;
+    int encoding = -1;
+    bool inBitmap = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("ENCODING ", 0) == 0) encoding = std::atoi(line.c_str() + 9);
+      if (line.rfind("ENDCHAR", 0) == 0) inBitmap = false;
+      if (inBitmap && (encoding < 32 || encoding == 127) &&
+          line.find_first_not_of("0\r") != std::string::npos) {
+        lit[encoding] = true;
+      }
+      if (line.rfind("BITMAP", 0) == 0) {
+        inBitmap = true;
+        if (encoding < 32 || encoding == 127) lit.emplace(encoding, false);
+      }
+    }
+    const Bytes got = ReadFile(fromPcf + "/" + name);
+    const std::size_t cell = (got.size() - 5) / 256;
+    ASSERT_EQ(got.size(), 5 + 256 * cell) << name;
+    for (int code = 0; code < 128; code = code == 31 ? 127 : code + 1) {
+      bool any = false;
+      for (std::size_t r = 0; r < cell; ++r) any = any || got[5 + code * cell + r] != 0;
+      if (lit.count(code) != 0) {
+        EXPECT_EQ(any, lit[code]) << name << " code " << code;
+      }
+    }
+    ++withOwnCodes;
+  }
+  EXPECT_GT(withOwnCodes, 200u);
   ExpectASecondRunUnchanged(command, fromPcf, pcfWritten.size());
 }
 

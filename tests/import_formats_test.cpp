@@ -319,8 +319,8 @@ class ImportRun : public ::testing::Test {
 };
 
 // A PSF2 font of 300 glyphs, 6x12: glyph g shows the 1251 character of code g + 32 (for the
-// codes that have one, in order), the rest characters of no code page. Row r of glyph g is
-// (g + r) in its six left pixels, stored leftmost in the high bit.
+// codes that have one, in order), the rest braille patterns, which no code page has. Row r of glyph
+// g is (g + r) in its six left pixels, stored leftmost in the high bit.
 Bytes Psf2Of1251() {
   std::vector<std::uint32_t> chars;
   for (int code = 32; code < 256; ++code) {
@@ -328,7 +328,7 @@ Bytes Psf2Of1251() {
     const auto cp = text::CodePageToUnicode(text::CodePage::k1251, static_cast<std::uint8_t>(code));
     if (cp != 0) chars.push_back(cp);
   }
-  while (chars.size() < 300) chars.push_back(0x3000 + static_cast<std::uint32_t>(chars.size()));
+  while (chars.size() < 300) chars.push_back(0x2800 + static_cast<std::uint32_t>(chars.size()));
   Bytes d(32, 0);
   const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, 300, 12, 12, 6};
   std::memcpy(d.data(), header, sizeof header);
@@ -615,12 +615,313 @@ TEST_F(ImportRun, EverySizeThatFitsGoesToTheNextCellByOneRule) {
   }
 }
 
+// Stored row r of test glyph g (leftmost pixel in the high bit): no two glyphs alike, none blank.
+std::uint8_t TestRow(std::size_t g, int r) {
+  return static_cast<std::uint8_t>(r == 0 ? (g & 0xFF) : r == 1 ? (0x80 | g >> 8) : 0x18 + r);
+}
+
+void PutUtf8(Bytes& d, std::uint32_t cp) {
+  if (cp < 0x80) {
+    d.push_back(static_cast<std::uint8_t>(cp));
+  } else if (cp < 0x800) {
+    d.insert(d.end(), {static_cast<std::uint8_t>(0xC0 | cp >> 6),
+                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+  } else {
+    d.insert(d.end(), {static_cast<std::uint8_t>(0xE0 | cp >> 12),
+                       static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)),
+                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+  }
+}
+
+// An 8x8 PSF2 font whose glyph g shows the characters names[g] (as many glyphs as names).
+Bytes NamedPsf2(const std::vector<std::vector<std::uint32_t>>& names) {
+  const auto count = static_cast<std::uint32_t>(names.size());
+  Bytes d(32, 0);
+  const std::uint32_t header[8] = {0x864AB572u, 0, 32, 1, count, 8, 8, 8};
+  std::memcpy(d.data(), header, sizeof header);
+  for (std::size_t g = 0; g < count; ++g) {
+    for (int r = 0; r < 8; ++r) d.push_back(TestRow(g, r));
+  }
+  for (const auto& glyph : names) {
+    for (std::uint32_t cp : glyph) PutUtf8(d, cp);
+    d.push_back(0xFF);
+  }
+  return d;
+}
+
+// An 8x8 BDF font of the charset given, its glyph at each encoding the test glyph of that number.
+Bytes CharsetBdf(const std::string& registry, const std::string& encoding,
+                 const std::vector<int>& encodings) {
+  std::string out =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"" + registry +
+      "\"\nCHARSET_ENCODING \"" + encoding + "\"\nENDPROPERTIES\n";
+  char row[8];
+  for (int e : encodings) {
+    out += "STARTCHAR g\nENCODING " + std::to_string(e) + "\nBBX 8 8 0 0\nBITMAP\n";
+    for (int r = 0; r < 8; ++r) {
+      std::snprintf(row, sizeof row, "%02X\n", TestRow(static_cast<std::size_t>(e), r));
+      out += row;
+    }
+    out += "ENDCHAR\n";
+  }
+  out += "ENDFONT\n";
+  return Bytes(out.begin(), out.end());
+}
+
+// The glyphs each code of an 8x8 output shows: the test glyph's number, -1 blank, -2 other.
+std::vector<int> GlyphsOf(const Bytes& file, std::size_t glyphs) {
+  std::vector<int> out;
+  for (int code = 0; code < 256 && file.size() == 5u + 256 * 8; ++code) {
+    int found = -2;
+    bool blank = true;
+    for (int r = 0; r < 8; ++r) blank = blank && file[5 + code * 8 + r] == 0;
+    for (std::size_t g = 0; g < glyphs && !blank && found == -2; ++g) {
+      bool same = true;
+      for (int r = 0; r < 8; ++r) same = same && file[5 + code * 8 + r] == Reverse(TestRow(g, r));
+      if (same) found = static_cast<int>(g);
+    }
+    out.push_back(blank ? -1 : found);
+  }
+  return out;
+}
+
+// The page a font goes to and the glyph each code takes, on small fonts: where Unicode tables
+// and charsets meet the code pages.
+TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
+  using text::CodePage;
+  using text::CodePageToUnicode;
+  auto page = [](CodePage p, int code) {
+    return CodePageToUnicode(p, static_cast<std::uint8_t>(code));
+  };
+  // 857's order, codes 1-31 and 127 named as the control characters (as kbd's cp857 fonts are).
+  std::vector<std::vector<std::uint32_t>> cp857(256);
+  for (int c = 1; c < 256; ++c) {
+    cp857[c] = {c < 32 || c == 127 ? static_cast<std::uint32_t>(c) : page(CodePage::k857, c)};
+  }
+  // ASCII on glyphs 100-194 (not in any page's order); 'A' also on glyph 65 and glyph 3, 'B' on
+  // glyphs 5 and 6: code 65 shows glyph 65 (at its own code), code 66 glyph 5 (the first).
+  std::vector<std::vector<std::uint32_t>> ascii(200);
+  for (std::uint32_t c = 32; c < 127; ++c) ascii[100 + c - 32] = {c};
+  ascii[100 + 'A' - 32].clear();
+  ascii[100 + 'B' - 32].clear();
+  ascii[3] = {'A'};
+  ascii[5] = {'B'};
+  ascii[6] = {'B'};
+  ascii[65] = {'A'};
+  auto withLetters = [](std::uint32_t first, int count, std::vector<std::uint32_t> more = {}) {
+    std::vector<std::vector<std::uint32_t>> names;
+    for (std::uint32_t c = 32; c < 127; ++c) names.push_back({c});
+    for (int i = 0; i < count; ++i) names.push_back({first + static_cast<std::uint32_t>(i)});
+    for (std::uint32_t cp : more) names.push_back({cp});
+    return names;
+  };
+  std::vector<std::uint32_t> latin;  // 40 Latin-1 letters
+  for (std::uint32_t cp = 0xC0; latin.size() < 40; ++cp) {
+    if (cp != 0xD7) latin.push_back(cp);
+  }
+  // Every character of 437, then the Latin-1 letters, or then the Hebrew letters.
+  auto pc437And = [&](std::uint32_t from, std::uint32_t to) {
+    std::vector<std::vector<std::uint32_t>> names;
+    for (int c = 1; c < 256; ++c) names.push_back({page(CodePage::k437, c)});
+    for (std::uint32_t cp = from; cp <= to; ++cp) names.push_back({cp});
+    return names;
+  };
+  // Cyrillic look-alikes named on the ASCII glyphs of their Latin twins, as console fonts do.
+  auto lookAlikes = [&] {
+    auto names = withLetters(0xC0, 20);
+    const std::string twins = "ABEKMHOPCTXaeopcyx";
+    const std::u32string cyrillic = U"АВЕКМНОРСТХаеорсух";
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+      names[static_cast<std::size_t>(twins[i] - 32)].push_back(cyrillic[i]);
+    }
+    return names;
+  }();
+  // Arabic letters, and as many of 864's presentation forms of them.
+  std::vector<std::uint32_t> forms;
+  for (int c = 0x80; c < 256; ++c) {
+    if (page(CodePage::k864, c) >= 0xFE70) forms.push_back(page(CodePage::k864, c));
+  }
+  std::vector<std::uint32_t> mixed = latin;  // 62 Latin-1 letters
+  for (std::uint32_t cp = 0xE9; cp <= 0xFF; ++cp) {
+    if (cp != 0xF7) mixed.push_back(cp);
+  }
+  std::vector<std::vector<std::uint32_t>> braille, privateUse;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    braille.push_back({0x2800 + i});
+    privateUse.push_back({0xE000 + i});
+  }
+  struct Case {
+    const char* name;
+    Bytes font;
+    const char* args;
+    const char* line;                        // a part of the written line, or of the refusal
+    std::vector<std::pair<int, int>> codes;  // code -> glyph (-1 blank) in the output
+  };
+  const Case cases[] = {
+      {"in its page's order: byte for byte",
+       NamedPsf2(cp857),
+       "",
+       "f-857.fnt: 8x8, code page 857, the font's own glyphs in that page's order\n",
+       {{1, 1}, {20, 20}, {31, 31}, {127, 127}, {128, 128}, {255, 255}}},
+      {"ASCII only: ties go to 437",
+       NamedPsf2(ascii),
+       "",
+       "f-437.fnt: 8x8, code page 437, ",
+       {{33, 101}, {65, 65}, {66, 5}, {67, 135}, {1, -1}}},
+      {"a character on two glyphs",
+       NamedPsf2(ascii),
+       "--codepage 850",
+       "f-850.fnt",
+       {{65, 65}, {66, 5}}},
+      {"ASCII only in ISO8859-1: ties go to its charset",
+       CharsetBdf("ISO8859", "1", {65, 66, 97}),
+       "",
+       "f-iso8859-1.fnt: 8x8, code page iso8859-1",
+       {{65, 65}, {97, 97}}},
+      {"ASCII only in KOI8-R", CharsetBdf("KOI8", "R", {65, 66, 97}), "", "f-koi8-r.fnt", {}},
+      {"a charset's own glyphs at 0-31 and 127 stay",
+       CharsetBdf("ISO8859", "5", {1, 25, 65, 127, 0xB0}),
+       "--codepage 1251",
+       "f-1251.fnt: 8x8, code page 1251, 249 codes without a glyph, 3 of codes 0-31 and 127 "
+       "with the font's own glyphs there",
+       {{1, 1}, {25, 25}, {127, 127}, {65, 65}, {0xC0, 0xB0}, {2, -1}}},
+      {"--codepage own: a charset's font in its charset's page",
+       CharsetBdf("ISO8859", "5", {1, 65, 0xB0}),
+       "--codepage own",
+       "f-iso8859-5.fnt",
+       {{1, 1}, {0xB0, 0xB0}}},
+      {"--codepage own: a Unicode font in its order",
+       NamedPsf2(ascii),
+       "--codepage own,437",
+       "f.fnt: 8x8, its first 256 glyphs in order (--codepage own)\n",
+       {{3, 3}, {101, 101}}},
+      {"Georgian letters: the font's order",
+       NamedPsf2(withLetters(0x10D0, 33)),
+       "",
+       "f.fnt: 8x8, its first 256 glyphs in order (its Georgian letters are in no code page "
+       "known here)\n",
+       {{0, 0}, {100, 100}, {127, 127}, {128, -1}}},
+      {"braille: the font's order",
+       NamedPsf2(braille),
+       "",
+       "f.fnt: 8x8, its first 256 glyphs in order (its characters are in no code page known "
+       "here)\n",
+       {{0, 0}, {1, 1}, {255, 255}}},
+      {"Hebrew and more Latin letters: the Hebrew page, and a word of the Latin one",
+       NamedPsf2(withLetters(0x05D0, 27, latin)),
+       "",
+       "of its letters that 862 lacks (--codepage 862,",
+       {{0x80, 95}, {0x9A, 95 + 26}, {0xA0, 95 + 27 + 0xE1 - 0xC0 - 1}}},
+      {"Latin letters only: a page shown whole first",
+       NamedPsf2(pc437And(0xA0, 0xFF)),
+       "",
+       "f-437.fnt: 8x8, code page 437",
+       {{1, 0}, {0x80, 0x7F}}},
+      {"Hebrew letters: their page, though 437 is shown whole too",
+       NamedPsf2(pc437And(0x5D0, 0x5EA)),
+       "",
+       "f-862.fnt: 8x8, code page 862",
+       {{0x80, 255}, {0xA0, 0xA0 - 1}}},
+      {"Cyrillic look-alikes on Latin glyphs are no Cyrillic letters",
+       NamedPsf2(lookAlikes),
+       "",
+       "f-iso8859-1.fnt",
+       {}},
+      {"5 Greek and 15 Latin letters are no script: most codes",
+       NamedPsf2(
+           withLetters(0, 0, {0x3C8, 0x3C9, 0x3BE, 0x3BB, 0x3BA, 0xC7, 0xFC, 0xE9, 0xE2, 0xE4,
+                              0xE0,  0xE5,  0xE7,  0xEA,  0xEB,  0xE8, 0xEF, 0xEE, 0xEC, 0xC4})),
+       "",
+       "f-437.fnt",
+       {}},
+      {"16 Greek letters among 100 Latin ones are no script",
+       NamedPsf2(withLetters(0x100, 100,
+                             {0x3B1, 0x3B2, 0x3B3, 0x3B4, 0x3B5, 0x3B6, 0x3B7, 0x3B8, 0x3B9, 0x3BA,
+                              0x3BB, 0x3BC, 0x3BD, 0x3BE, 0x3BF, 0x3C0})),
+       "",
+       "f-iso8859-2.fnt",
+       {}},
+      {"presentation forms are no letters",
+       NamedPsf2(withLetters(0x627, 20, forms)),
+       "",
+       "f-iso8859-6.fnt",
+       {}},
+      {"a third of the letters in no page: the font's order",
+       NamedPsf2(withLetters(0x10D0, 31, mixed)),
+       "",
+       "f.fnt: 8x8, its first 256 glyphs in order",
+       {}},
+      {"a look-alike of the font's own, counted",
+       NamedPsf2(withLetters(0x25B6, 1)),
+       "",
+       "f-437.fnt: 8x8, code page 437, 159 codes without a glyph, 1 glyph borrowed from "
+       "look-alikes\n",
+       {{16, 95}, {17, -1}}},
+      {"private use only",
+       NamedPsf2(privateUse),
+       "",
+       "no glyph of it lands on a code of code page 437 (nor of any page known here)",
+       {}},
+      {"ISO8859-1 encodings beyond 255 only",
+       CharsetBdf("ISO8859", "1", {0x400, 0x401}),
+       "",
+       "every glyph it can place is blank",
+       {}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    Write("f", c.font);
+    std::string text;
+    const int status = Run(std::string(c.args) + " " + dir_.Path() + "/f -o " + Out(), text);
+    // The lines name their input: "written OUT/f-857.fnt from IN/f: ..." reads "OUT/f-857.fnt: ".
+    for (auto at = text.find(" from " + dir_.Path() + "/f:"); at != std::string::npos;
+         at = text.find(" from " + dir_.Path() + "/f:")) {
+      text.erase(at, 6 + dir_.Path().size() + 2);
+    }
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.name << "\n" << text;
+    if (text.rfind("refused ", 0) == 0) {
+      EXPECT_EQ(status, 1) << c.name;
+      EXPECT_TRUE(fs::is_empty(Out())) << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, 0) << c.name << "\n" << text;
+    const auto name = text.substr(text.find(Out()) + Out().size() + 1,
+                                  text.find(".fnt:") + 4 - text.find(Out()) - Out().size() - 1);
+    const auto shown = GlyphsOf(ReadAll(Out() + "/" + name), 300);
+    ASSERT_EQ(shown.size(), 256u) << c.name << ": " << name;
+    for (const auto& [code, glyph] : c.codes) {
+      EXPECT_EQ(shown[code], glyph) << c.name << ", code " << code;
+    }
+  }
+}
+
 TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {
   std::string text;
   EXPECT_EQ(Run("--help", text), 0);
-  for (const char* part : {"PSF", "BDF", "PCF", ".cpi", ".cp", "DRFONT", "raw", "koi8-u",
-                           "iso8859-16", "1258", "737", "less", ".gz", "EGA-437-8x16.fnt",
-                           "unchanged", "never over an input", "--codepage auto", "baseline"}) {
+  for (const char* part : {"PSF",
+                           "BDF",
+                           "PCF",
+                           ".cpi",
+                           ".cp",
+                           "DRFONT",
+                           "raw",
+                           "koi8-u",
+                           "iso8859-16",
+                           "1258",
+                           "737",
+                           "less",
+                           ".gz",
+                           "EGA-437-8x16.fnt",
+                           "unchanged",
+                           "never over an input",
+                           "--codepage auto",
+                           "baseline",
+                           "--codepage own",
+                           "byte for byte",
+                           "borrowed",
+                           "codes 0-31 and 127",
+                           "lands"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(Run("--version", text), 0);
@@ -755,7 +1056,7 @@ TEST_F(ImportRun, ABdfCharsetNamesTheCharacters) {
       {"ISO10646: U+0410", "ISO10646", "1", {0x410}, {0xC0}},
       {"ISO8859-5: 0xB0 is А", "ISO8859", "5", {0xB0}, {0xC0}},
       {"KOI8-R: 0xE1 is А", "KOI8", "R", {0xE1}, {0xC0}},
-      {"ISO8859-1: 0x01 is no symbol", "ISO8859", "1", {0x01, 0x41}, {0x41}},
+      {"ISO8859-1: 0x01 keeps the font's own glyph", "ISO8859", "1", {0x01, 0x41}, {0x01, 0x41}},
       {"another charset: by position", "JISX0201.1976", "0", {0xB0, 0x01}, {0x01, 0xB0}},
   };
   for (const auto& c : cases) {

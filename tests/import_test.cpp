@@ -141,7 +141,7 @@ TEST_F(ImportTest, PsfIsRemappedGlyphByGlyphToEveryCodePage) {
                 << name << " page " << pageName << " code " << code << " row " << r;
           }
         }
-        // Only aliases and hand-drawn glyphs may stand in for characters the font lacks.
+        // Only look-alikes of the font's own may stand in for characters the font lacks.
         if (cp != 0 && found == reference.first.end()) ++missing;
       }
       EXPECT_LE(converted.missing, missing) << name << " " << pageName;
@@ -584,9 +584,9 @@ TEST_F(ImportCommand, FillsAreReadAsInputsAreContainersToo) {
   const std::string args = "--force --codepage 437 " + dir_ / "one.bdf" + " -o " + dir_ / "out";
   std::string alone, filled;
   ASSERT_EQ(Run(args, &alone), 0) << alone;
-  EXPECT_NE(alone.find(", 249 codes without a glyph"), std::string::npos) << alone;
+  EXPECT_NE(alone.find(", 254 codes without a glyph"), std::string::npos) << alone;
   ASSERT_EQ(Run("--fill " + cp + " " + args, &filled), 0) << filled;
-  EXPECT_NE(filled.find(", 50 codes without a glyph"), std::string::npos) << filled;
+  EXPECT_NE(filled.find(", 55 codes without a glyph"), std::string::npos) << filled;
 }
 
 // Raw tables have only a size, so bytes of that size are one only when nothing else says what

@@ -1,6 +1,6 @@
 // fontpeek-import: turns PC screen fonts of other forms into font files for fonts/.
 //
-//   fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
+//   fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]... [--name NAME] [--force]
 //                   INPUT... [-o DIR]
 //
 // Prints one line per font (written, unchanged, duplicate, or refused with the reason) and per
@@ -34,8 +34,8 @@ namespace {
 using fontimport::Printable;
 
 constexpr const char* kUsage =
-    "usage: fontpeek-import [--codepage auto|PAGE[,PAGE...]] [--fill FONT]... [--name NAME]\n"
-    "                       [--force] INPUT... [-o DIR]\n";
+    "usage: fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]...\n"
+    "                       [--name NAME] [--force] INPUT... [-o DIR]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "fontpeek-import: %s\n%s", Printable(why).c_str(), kUsage);
@@ -72,11 +72,25 @@ void Help() {
       "distance from the bottom, else shared above and below (the odd row below).\n"
       "\n"
       "--codepage auto (the default): a font that does not name its characters keeps its\n"
-      "  order; a font with a Unicode table or a charset (PSF, BDF, PCF) is mapped to the code\n"
-      "  page it covers best, ties going to 437; a container's font keeps its own code page.\n"
-      "--codepage PAGE[,PAGE...]: one output per page for every font that names its\n"
+      "  order; a container's font keeps its own code page; a font with a Unicode table or a\n"
+      "  charset (PSF, BDF, PCF) goes to the page that holds it in its own order, else to the\n"
+      "  one that shows most of its letters, those of the script fewest pages have first (a\n"
+      "  font of Latin letters only goes first to a page it shows whole), then most of its\n"
+      "  codes; ties go to the page its charset declares, else to 437. A font whose letters\n"
+      "  are largely of a script no page has (Georgian, Armenian), or none of whose\n"
+      "  characters any page has (braille), keeps its order, and its line says why. When\n"
+      "  another page has letters the chosen one lacks, the line names it.\n"
+      "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
+      "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
       "  characters.\n%s\n"
       "  (also as cp437, ibm850, iso-8859-5 and the like).\n"
+      "Glyphs: only the font's own, or a fill's. A font already in the page's order is written\n"
+      "  byte for byte. A BDF or PCF font of a code page's charset keeps its own glyphs at\n"
+      "  codes 0-31 and 127 (a terminal's line pieces, not the PC's symbols). Where the font\n"
+      "  names one character on two glyphs, the one at that character's code wins, else the\n"
+      "  first. A font that lacks the pointers \u25BA and \u25C4 may show its triangles\n"
+      "  \u25B6 and \u25C0 there: the line counts the glyphs so borrowed. A font none of whose\n"
+      "  glyphs lands on a code is refused.\n"
       "--fill FONT: takes characters the input lacks from FONT (same cell height); repeatable.\n"
       "--name NAME: the output's name, for an input that gives one output.\n"
       "-o DIR: the folder written into; without it, your own collection, which fontpeek\n"
@@ -123,8 +137,8 @@ bool IsNotAFont(const std::string& reason) {
 struct Run {
   std::string dir;
   bool force = false;
-  std::optional<std::string> name;    // --name
-  std::vector<text::CodePage> pages;  // empty: auto
+  std::optional<std::string> name;                   // --name
+  std::vector<std::optional<text::CodePage>> pages;  // empty: auto; none: own
   fontimport::Fills fills;
   std::set<fontimport::FileId> inputIds;  // every input's file, never written over
   struct Given {
@@ -152,19 +166,26 @@ struct Run {
 struct Plan {
   std::optional<text::CodePage> page;
   bool keptInOrder = false;
+  std::string why;  // why a font that names its characters keeps its order
 };
 
 std::vector<Plan> PlanOutputs(const Run& run, const fontimport::SourceFont& font,
                               std::optional<int> containerPage) {
   const auto ownPage =
       containerPage ? text::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
-  if (font.glyphOf.empty()) return {{std::nullopt, true}};
+  if (!fontimport::NamesCharacters(font)) return {{std::nullopt, true, {}}};
+  // The font's own order: a container's page, a charset's page, or its glyphs as they are.
+  const Plan own = ownPage            ? Plan{ownPage, true, {}}
+                   : font.charsetPage ? Plan{font.charsetPage, false, {}}
+                                      : Plan{std::nullopt, true, "--codepage own"};
   if (run.pages.empty()) {
-    if (ownPage) return {{ownPage, true}};
-    return {{fontimport::BestCodePage(font, run.fills.ForCell(font.height)), false}};
+    if (ownPage) return {own};
+    auto choice = fontimport::ChooseCodePage(font, run.fills.ForCell(font.height));
+    if (!choice.page) return {{std::nullopt, true, choice.why}};
+    return {{choice.page, false, {}}};
   }
   std::vector<Plan> plans;
-  for (auto page : run.pages) plans.push_back({page, ownPage == page});
+  for (auto page : run.pages) plans.push_back(page ? Plan{page, ownPage == page, {}} : own);
   return plans;
 }
 
@@ -249,6 +270,40 @@ void PlaceFont(Run& run, const fontimport::Input& input, const std::string& what
   record();
 }
 
+// What a written line says of the glyphs of an output, after its size.
+std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int> containerPage,
+                          const Plan& plan, const fontimport::Converted& converted) {
+  if (!plan.page) {
+    if (containerPage) {
+      return ", code page " + std::to_string(*containerPage) +
+             " as the container holds it (not one of the pages known here)";
+    }
+    return ", its first 256 glyphs in order (" +
+           (plan.why.empty() ? font.form + " without character names" : plan.why) + ")";
+  }
+  const std::string name(text::NameOfCodePage(*plan.page));
+  if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
+  std::string line = ", code page " + name;
+  if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
+  if (converted.missing > 0) {
+    line += ", " + std::to_string(converted.missing) + " codes without a glyph";
+  }
+  if (converted.ownAtCode > 0) {
+    line += ", " + std::to_string(converted.ownAtCode) +
+            " of codes 0-31 and 127 with the font's own glyphs there (not the PC's symbols)";
+  }
+  if (converted.borrowed > 0) {
+    line += ", " + std::to_string(converted.borrowed) +
+            (converted.borrowed > 1 ? " glyphs" : " glyph") + " borrowed from look-alikes";
+  }
+  if (const auto other = fontimport::PageForLettersLacking(font, *plan.page)) {
+    const std::string otherName(text::NameOfCodePage(other->page));
+    line += "; " + otherName + " has " + std::to_string(other->letters) + " of its letters that " +
+            name + " lacks (--codepage " + name + "," + otherName + " gives both)";
+  }
+  return line;
+}
+
 void ImportFont(Run& run, const fontimport::Input& input, const fontimport::InputFont& in,
                 std::size_t outputsOfInput) {
   const std::string what = in.containerPage
@@ -272,7 +327,10 @@ void ImportFont(Run& run, const fontimport::Input& input, const fontimport::Inpu
   }
   for (const Plan& plan : plans) {
     fontimport::SourceFont source = font;
-    if (plan.keptInOrder) source.glyphOf.clear();
+    if (plan.keptInOrder) {
+      source.glyphOf.clear();
+      source.ownGlyphAt.clear();
+    }
     const auto converted = fontimport::Convert(source, plan.page.value_or(text::CodePage::k437),
                                                run.fills.ForCell(source.height));
     const std::string outName =
@@ -283,42 +341,42 @@ void ImportFont(Run& run, const fontimport::Input& input, const fontimport::Inpu
                  "the name would leave the output folder", true);
       continue;
     }
+    if (converted.landed == 0) {
+      const std::string why =
+          "no glyph of it lands on a code of " +
+          (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
+                     : std::string("its own order")) +
+          (run.pages.empty() ? " (nor of any page known here)" : "");
+      run.Refuse(what, why, "no glyph of it lands on a code", input.named);
+      continue;
+    }
     std::string line = "8x" + std::to_string(converted.height);
     if (font.width != 8 || font.readHeight != font.height) {
       line += ", padded from " + std::to_string(font.width) + "x" + std::to_string(font.readHeight);
     }
-    if (!plan.page) {
-      line += in.containerPage
-                  ? ", code page " + std::to_string(*in.containerPage) +
-                        " as the container holds it (not one of the pages known here)"
-                  : ", its first 256 glyphs in order (" + font.form + " without character names)";
-    } else if (plan.keptInOrder) {
-      line += ", code page " + std::string(text::NameOfCodePage(*plan.page)) +
-              " as the container holds it";
-    } else {
-      line += ", code page " + std::string(text::NameOfCodePage(*plan.page));
-      if (converted.missing > 0) {
-        line += ", " + std::to_string(converted.missing) + " codes without a glyph";
-      }
-    }
+    line += WrittenLineOf(font, in.containerPage, plan, converted);
     for (const auto& note : font.notes) line += ", " + note;
     PlaceFont(run, input, what, outName, converted, line);
   }
 }
 
-// The pages of "437,866,koi8-r", or none with the unknown name in error.
-std::optional<std::vector<text::CodePage>> PagesOf(const std::string& list, std::string& error) {
-  std::vector<text::CodePage> pages;
+// The pages of "437,866,koi8-r" ("own" as none), or none with the unknown name in error.
+std::optional<std::vector<std::optional<text::CodePage>>> PagesOf(const std::string& list,
+                                                                  std::string& error) {
+  std::vector<std::optional<text::CodePage>> pages;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
     const auto page = text::CodePageByName(name);
-    if (!page) {
+    if (name == "own") {
+      if (std::find(pages.begin(), pages.end(), std::nullopt) == pages.end()) pages.emplace_back();
+    } else if (!page) {
       error = "unknown code page \"" + name + "\" (--help lists them)";
       return std::nullopt;
+    } else if (std::find(pages.begin(), pages.end(), page) == pages.end()) {
+      pages.push_back(page);
     }
-    if (std::find(pages.begin(), pages.end(), *page) == pages.end()) pages.push_back(*page);
     start = comma + 1;
   }
   return pages;

@@ -16,7 +16,7 @@ src=/usr/share/consolefonts
 [ -d "$src" ] || { echo "missing $src: apt-get install console-setup-linux" >&2; exit 1; }
 
 # make PAGE HEIGHT OUTPUT-DIR NAME SOURCE...: the first source is converted; the others, then
-# the rest of the VGA family, fill the codes it lacks.
+# the rest of the VGA family, then the hand-drawn font of that height, fill the codes it lacks.
 make() {
   local page=$1 height=$2 dir=$3 name=$4
   shift 4
@@ -27,9 +27,11 @@ make() {
   for f in Uni2 Uni1 Lat15 Lat2 Lat7 Lat38 FullGreek FullCyrSlav Vietnamese Arabic; do
     [ -f "$src/$f-VGA$height.psf.gz" ] && extra+=(--fill "$src/$f-VGA$height.psf.gz")
   done
+  # Last, the few characters no console font has (₧ ⌐ ∞ ∩ ≡ ‗), drawn by hand.
+  extra+=(--fill "$root/tools/hand-drawn-8x$height.bdf")
   out=$("$import" --force --codepage "$page" --name "$name" "${extra[@]}" "$main" -o "$dir")
   echo "$out"
-  case $out in *"without a glyph"*) echo "some codes have no glyph: add one by hand" >&2; exit 1 ;; esac
+  case $out in *"without a glyph"*) echo "some codes have no glyph: draw them in tools/hand-drawn-8x$height.bdf" >&2; exit 1 ;; esac
 }
 
 make 1251 16 "$root" font16rus FullCyrSlav-VGA16 Uni2-VGA16

@@ -5,7 +5,9 @@
 // names one of its first 256); it converts to bytes that the program's own font file check
 // accepts as a font of that height (so of 5 + 256 × height bytes), with a lit glyph wherever
 // one of the font's lit glyphs shows a character of the page; imported again (unless blank) it
-// gives the same bytes, and the same input gives the same bytes twice.
+// gives the same bytes, and the same input gives the same bytes twice; a font in the page's
+// order comes out byte for byte, every glyph a font names lies within it, and --codepage auto
+// has an answer.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "tools/import/font_import.h"
 #include "tools/import/forms/forms.h"
 #include "tools/import/output.h"
+#include "tools/import/page_choice.h"
 
 namespace fuzzing {
 
@@ -36,18 +39,34 @@ inline bool Lit(const std::vector<std::uint8_t>& rows) {
 // Whether the font's conversion to page must show a lit glyph: it keeps its order and one of
 // its first 256 glyphs is lit, or one of its lit glyphs names a character of page.
 inline bool MustShowALitGlyph(const fontimport::SourceFont& font, text::CodePage page) {
-  if (font.glyphOf.empty()) {
+  if (!fontimport::NamesCharacters(font)) {
     for (std::size_t g = 0; g < font.glyphs.size() && g < 256; ++g) {
       if (Lit(font.glyphs[g])) return true;
     }
     return false;
   }
+  for (const auto& [code, glyph] : font.ownGlyphAt) {
+    if (Lit(font.glyphs[glyph])) return true;
+  }
+  // The glyph a code takes: in the page's order the one at the code, else the one at the code
+  // when it names the code's character too, else the first that does.
+  const bool inOrder = fontimport::InPageOrder(font, page);
   for (int code = 1; code < 256; ++code) {
-    const auto found =
-        font.glyphOf.find(text::CodePageToUnicode(page, static_cast<std::uint8_t>(code)));
-    if (found != font.glyphOf.end() && found->first != 0 && Lit(font.glyphs[found->second])) {
-      return true;
+    const auto at = static_cast<std::size_t>(code);
+    if (inOrder && at < font.glyphs.size()) {
+      if (Lit(font.glyphs[at])) return true;
+      continue;
     }
+    if (font.ownGlyphAt.count(code) != 0) continue;
+    const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
+    const auto found = font.glyphOf.find(cp);
+    if (cp == 0 || found == font.glyphOf.end()) continue;
+    std::size_t glyph = found->second;
+    const auto [from, to] = font.laterGlyphsOf.equal_range(cp);
+    for (auto later = from; font.positional && later != to; ++later) {
+      if (later->second == at) glyph = at;
+    }
+    if (Lit(font.glyphs[glyph])) return true;
   }
   return false;
 }
@@ -61,14 +80,29 @@ inline std::vector<std::uint8_t> CheckConverts(
   Require(h == 8 || h == 14 || h == 16);
   for (const auto& rows : font.glyphs) Require(rows.size() == static_cast<std::size_t>(h));
   for (const auto& [codePoint, glyph] : font.glyphOf) Require(glyph < font.glyphs.size());
+  for (const auto& [codePoint, glyph] : font.laterGlyphsOf) Require(glyph < font.glyphs.size());
+  for (const auto& [code, glyph] : font.ownGlyphAt) Require(glyph < font.glyphs.size());
   bool placesALitGlyph = false;
   for (const auto& [codePoint, glyph] : font.glyphOf) {
+    placesALitGlyph = placesALitGlyph || Lit(font.glyphs[glyph]);
+  }
+  for (const auto& [code, glyph] : font.ownGlyphAt) {
     placesALitGlyph = placesALitGlyph || Lit(font.glyphs[glyph]);
   }
   Require(!readByTheTool || placesALitGlyph || MustShowALitGlyph(font, page));
   const auto converted = fontimport::Convert(font, page, fills);
   Require(converted.height == h && converted.glyphTable.size() == 256u * h);
   Require(!MustShowALitGlyph(font, page) || Lit(converted.glyphTable));
+  // A font in the page's order comes out byte for byte.
+  for (std::size_t g = 0; converted.inPageOrder && g < 256 && g < font.glyphs.size(); ++g) {
+    Require(std::equal(font.glyphs[g].begin(), font.glyphs[g].end(),
+                       converted.glyphTable.begin() + g * h));
+  }
+  // Under auto a font that names its characters gets a page, or a reason to keep its order.
+  if (fontimport::NamesCharacters(font)) {
+    const auto choice = fontimport::ChooseCodePage(font, fills);
+    Require(choice.page.has_value() != !choice.why.empty());
+  }
   const auto file = fontimport::FontFileOf(converted);
   Require(fontimport::CheckOutput(file, h).empty());
   // An output imported again, as any input is, is itself, whatever the page asked. (A blank one

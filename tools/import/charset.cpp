@@ -30,14 +30,22 @@ void AddEncodedGlyphs(SourceFont& font, const std::string& registry, const std::
     }
   };
   if (Upper(registry) == "ISO10646") {
+    font.positional = false;
     for (auto& [code, rows] : byEncoding) {
       if (code <= 0x10FFFF) add(code, rows);
     }
     return;
   }
   if (const auto page = PageOfCharset(registry, encoding)) {
+    font.positional = false;
+    font.charsetPage = page;
     for (auto& [code, rows] : byEncoding) {
-      if (code < 32 || code == 127 || code > 255) continue;
+      if (code > 255) continue;
+      if (code < 32 || code == 127) {
+        font.ownGlyphAt.emplace(static_cast<int>(code), font.glyphs.size());
+        font.glyphs.push_back(std::move(rows));
+        continue;
+      }
       const std::uint32_t codePoint =
           text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code));
       if (codePoint != 0) add(codePoint, rows);

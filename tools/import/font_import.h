@@ -37,6 +37,17 @@ struct SourceFont {
   std::vector<std::vector<std::uint8_t>> glyphs;
   // Code point -> index of the first glyph that shows it; empty when the font names none.
   std::map<std::uint32_t, std::size_t> glyphOf;
+  // Code point -> the later glyphs that show it too, in order: a Unicode table may name one
+  // character on several glyphs.
+  std::multimap<std::uint32_t, std::size_t> laterGlyphsOf;
+  // Whether glyph i is the font's glyph at code i (PSF, raw tables, containers); false where the
+  // glyphs are kept in encoding order without gaps (BDF, PCF).
+  bool positional = true;
+  // Code (0-31, 127) -> the glyph the font itself holds there, for forms whose glyphs at those
+  // codes are not the PC's symbols (the line pieces of X11 fonts of a code page's charset).
+  std::map<int, std::size_t> ownGlyphAt;
+  // The code page the font's charset declares (a BDF or PCF font's), if it is one known here.
+  std::optional<text::CodePage> charsetPage;
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
 };
@@ -94,25 +105,42 @@ InputRead ReadInputFile(const std::string& path);
 struct Converted {
   std::vector<std::uint8_t> glyphTable;  // 256 × height bytes
   int height = 0;
-  int missing = 0;        // codes of the page that no font had a glyph for (left blank)
-  int drawn = 0;          // codes given one of the glyphs drawn here by hand
-  bool remapped = false;  // false: the first 256 glyphs were kept in order
+  int missing = 0;    // codes of the page with a character no font had a glyph for (left blank)
+  int landed = 0;     // codes given a glyph of the font itself (not of a fill)
+  int borrowed = 0;   // codes given the glyph of a look-alike character of the font (► from ▶)
+  int ownAtCode = 0;  // codes given the glyph the font holds there (ownGlyphAt)
+  bool inPageOrder = false;  // the font's first glyphs were kept byte for byte (InPageOrder)
+  bool remapped = false;     // false: the first 256 glyphs were kept in order
 };
 
-// The 256 glyphs of `page` from font, each code's glyph taken from the first of font, fills
-// (same height) and the few glyphs drawn here by hand that has its character. A font that names
-// no characters keeps its first 256 glyphs in order (fills then serve only where it has fewer).
+// Whether a font holds its glyphs in page's own order: positional, and every glyph of codes
+// 1-255 that names a character other than a control character names page's character of its
+// code (codes the page leaves without a character aside), at least one of them.
+bool InPageOrder(const SourceFont& font, text::CodePage page);
+
+// The 256 glyphs of `page` from font. A font in the page's order keeps its glyphs byte for byte;
+// otherwise codes the font holds glyphs of its own at (ownGlyphAt) keep them, and each other code
+// takes the glyph of its character: the font's glyph at that code when it names the character,
+// else the font's first that does, else the first fill's (same height) that has it, else the
+// font's glyph of a look-alike character (► from ▶, ◄ from ◀), else blank. Nothing is drawn here.
+// A font that names no characters keeps its first 256 glyphs in order.
 Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills = {});
 
 struct Coverage {
-  int shown = 0;    // codes of the page with a character that font or fills have a glyph for
+  int shown = 0;    // codes 1-255 that Convert gives a glyph of font or fills
   int missing = 0;  // codes with a character that Convert would leave blank
+  int landed = 0;   // codes given a glyph of the font itself
+  bool inPageOrder = false;
 };
 
 // What Convert(font, page, fills) would show and leave blank, without converting.
 Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills = {});
+
+// Whether a font names what its glyphs show (a Unicode table, a charset, a container's page);
+// else it keeps its order.
+bool NamesCharacters(const SourceFont& font);
 
 // The program's font file of a conversion (fontfile::FontFileBytes); empty when the table does
 // not hold 256 glyphs of a valid height.

@@ -47,9 +47,11 @@ bool PlacesALitGlyph(const SourceFont& font) {
     const auto& rows = font.glyphs[glyph];
     return std::any_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row != 0; });
   };
-  if (!font.glyphOf.empty()) {
+  if (!font.glyphOf.empty() || !font.ownGlyphAt.empty()) {
     return std::any_of(font.glyphOf.begin(), font.glyphOf.end(),
-                       [&](const auto& named) { return lit(named.second); });
+                       [&](const auto& named) { return lit(named.second); }) ||
+           std::any_of(font.ownGlyphAt.begin(), font.ownGlyphAt.end(),
+                       [&](const auto& own) { return lit(own.second); });
   }
   for (std::size_t g = 0; g < font.glyphs.size() && g < 256; ++g) {
     if (lit(g)) return true;

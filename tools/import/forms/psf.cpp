@@ -68,8 +68,8 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
       inSequence = false;
     } else if (sequence) {
       inSequence = true;
-    } else if (!inSequence) {
-      font.glyphOf.emplace(cp, glyph);
+    } else if (!inSequence && !font.glyphOf.emplace(cp, glyph).second) {
+      font.laterGlyphsOf.emplace(cp, glyph);
     }
   }
   if (unicode && glyph < count) return Refuse("truncated Unicode table");
