@@ -726,6 +726,14 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
     for (std::uint32_t cp = from; cp <= to; ++cp) names.push_back({cp});
     return names;
   };
+  // Every character of 437 but the one at code.
+  auto pc437Less = [&](int code) {
+    std::vector<std::vector<std::uint32_t>> names;
+    for (int c = 1; c < 256; ++c) {
+      if (c != code) names.push_back({page(CodePage::k437, c)});
+    }
+    return names;
+  };
   // Cyrillic look-alikes named on the ASCII glyphs of their Latin twins, as console fonts do.
   auto lookAlikes = [&] {
     auto names = withLetters(0xC0, 20);
@@ -851,6 +859,11 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
        "",
        "f.fnt: 8x8, its first 256 glyphs in order",
        {}},
+      {"one code left blank is one code",
+       NamedPsf2(pc437Less(0xDB)),
+       "--codepage 437",
+       "f-437.fnt: 8x8, code page 437, 1 code without a glyph",
+       {{0xDA, 0xD9}, {0xDB, -1}, {0xDC, 0xDA}}},
       {"a look-alike of the font's own, counted",
        NamedPsf2(withLetters(0x25B6, 1)),
        "",

@@ -286,7 +286,8 @@ std::string WrittenLineOf(const fontimport::SourceFont& font, std::optional<int>
   std::string line = ", code page " + name;
   if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
   if (converted.missing > 0) {
-    line += ", " + std::to_string(converted.missing) + " codes without a glyph";
+    line += ", " + std::to_string(converted.missing) +
+            (converted.missing == 1 ? " code without a glyph" : " codes without a glyph");
   }
   if (converted.ownAtCode > 0) {
     line += ", " + std::to_string(converted.ownAtCode) +
