@@ -4,6 +4,7 @@
 // for a raw table), and the PNG chart, decoded by libpng, shows every glyph's bits in its cell.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   font.glyphs.assign(256 * static_cast<std::size_t>(font.height), 0);
   for (std::size_t i = 0; at + i < size && i < font.glyphs.size(); ++i)
     font.glyphs[i] = data[at + i];
+
+  // A font of no lit pixel is no font to the readers, so none is ever given to a writer.
+  if (std::all_of(font.glyphs.begin(), font.glyphs.end(), [](std::uint8_t b) { return b == 0; })) {
+    return 0;
+  }
 
   const std::vector<std::uint8_t> psf = fontexport::Psf2Of(font);
   const std::string bdfText = fontexport::BdfOf(font);

@@ -66,8 +66,10 @@ std::string BdfOf(const Font& font);
 std::vector<std::uint8_t> RawOf(const Font& font);
 
 // The glyph table a font written in form ("psf", "bdf", "raw") gives back when read: a raw
-// table all of it; PSF and BDF, which name glyphs by character, give code 0 and the codes
-// without a character blank, and a character's later codes the glyph of its first.
+// table all of it, and so a PSF, whose every glyph is named by its own code's character (the
+// import keeps a font in its page's order byte for byte); a BDF, which names each character
+// once, gives code 0 and the codes without a character blank, and a character's later codes
+// the glyph of its first.
 std::vector<std::uint8_t> GlyphsAsCarried(const Font& font, const std::string& form);
 
 // Why bytes written in form are not font as that form carries it, read back by the import's

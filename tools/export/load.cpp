@@ -87,7 +87,7 @@ std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
 namespace fontexport {
 
 std::vector<std::uint8_t> GlyphsAsCarried(const Font& font, const std::string& form) {
-  if (form == "raw") return font.glyphs;
+  if (form == "raw" || form == "psf") return font.glyphs;
   std::vector<std::uint8_t> out(font.glyphs.size(), 0);
   std::vector<int> firstCode(0x10000, -1);
   const auto h = static_cast<std::size_t>(font.height);
