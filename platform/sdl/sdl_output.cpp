@@ -49,10 +49,10 @@ class X11Put {
     const ::Window xwindow = info.info.x11.window;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return;
-    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                                 ZPixmap, 0, static_cast<char*>(surface->pixels),
-                                 static_cast<unsigned>(surface->w),
-                                 static_cast<unsigned>(surface->h), 32, surface->pitch);
+    XImage* image =
+        XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                     0, static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                     static_cast<unsigned>(surface->h), 32, surface->pitch);
     if (image == nullptr) return;
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     display_ = display;
