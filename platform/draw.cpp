@@ -263,9 +263,15 @@ void Blit(Target& target, int x, int y, const Image& image) {
   const bool upward = static_cast<const Target*>(&image) == &target && y > 0;
   for (int n = 0; n <= rowTo - rowFrom; ++n) {
     const int r = upward ? rowTo - n : rowFrom + n;
-    std::memmove(scope.Row(y + r) + x + colFrom, image.Row(r) + colFrom, count);
+    std::uint8_t* to = scope.Row(y + r) + x + colFrom;
+    const std::uint8_t* from = image.Row(r) + colFrom;
+    // A row already as the picture has it is not written, so not touched: a picture drawn
+    // again over itself (each frame of a dialog) touches only the rows that changed, and the
+    // screen compares only those with what the display took.
+    if (std::memcmp(to, from, count) == 0) continue;
+    std::memmove(to, from, count);
+    scope.Touch(y + r, y + r);
   }
-  scope.Touch(y + rowFrom, y + rowTo);
 }
 
 bool GrabScreen(Image& image, const Screen& screen, int screenX, int screenY) {

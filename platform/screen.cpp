@@ -37,7 +37,8 @@ void Screen::Clear() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     pixels.fill(0);
-    wake = MarkAllLocked();
+    wake = CompareLocked(0, kScreenHeight - 1);
+    wake = MarkAllLocked() || wake;
   }
   Wake(wake);
 }
@@ -72,18 +73,16 @@ bool Screen::MarkAllLocked() {
 }
 
 bool Screen::CompareLocked(int first, int last) {
-  if (dirty_) {
-    // Not compared: the row may have changed again since it came to differ.
-    frameChanged_ = first <= last || frameChanged_;
-    return false;
-  }
+  bool differs = false;
   for (int y = first; y <= last; ++y) {
-    if (std::memcmp(std::as_const(*this).Row(y), taken_.data() + std::ptrdiff_t{y} * kScreenWidth,
-                    kScreenWidth) != 0) {
-      return BecameDirtyLocked();
-    }
+    const bool was = differs_[y];
+    differs_[y] = std::memcmp(std::as_const(*this).Row(y),
+                              taken_.data() + std::ptrdiff_t{y} * kScreenWidth, kScreenWidth) != 0;
+    // A row put back as it was taken changed too, since the frame before.
+    frameChanged_ = frameChanged_ || was || differs_[y];
+    differs = differs || differs_[y];
   }
-  return false;
+  return differs && !dirty_ && BecameDirtyLocked();
 }
 
 bool Screen::BecameDirtyLocked() {

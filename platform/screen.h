@@ -74,9 +74,12 @@ class Screen final : private detail::ScreenPixels, public Target {
       changed_[y] = false;
       ++marked;
       const std::uint8_t* row = std::as_const(*this).Row(y);
-      std::uint8_t* taken = taken_.data() + std::ptrdiff_t{y} * kScreenWidth;
-      const bool differs = std::memcmp(taken, row, kScreenWidth) != 0;
-      if (differs) std::memcpy(taken, row, kScreenWidth);
+      // Compared when it was written; only the rows that differ are copied.
+      const bool differs = differs_[y];
+      if (differs) {
+        std::memcpy(taken_.data() + std::ptrdiff_t{y} * kScreenWidth, row, kScreenWidth);
+        differs_[y] = false;
+      }
       if constexpr (std::is_invocable_v<Show, int, const std::uint8_t*, bool>) {
         if (differs || all) show(y, row, differs);
       } else {
@@ -93,7 +96,8 @@ class Screen final : private detail::ScreenPixels, public Target {
  private:
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
   // called once mutex_ is released).
-  // Rows first..last (on the screen) were written: do they differ from what was last taken?
+  // Rows first..last (on the screen) were written: each is compared, once, with what was last
+  // taken, and remembered as differing or not until the next write or take.
   bool CompareLocked(int first, int last);
   // Every row is marked, and counts as changed.
   bool MarkAllLocked();
@@ -107,6 +111,7 @@ class Screen final : private detail::ScreenPixels, public Target {
   int lockedFirst_ = kScreenHeight;  // rows written while locked
   int lockedLast_ = -1;
   std::array<bool, kScreenHeight> changed_{};
+  std::array<bool, kScreenHeight> differs_{};  // the row differs from taken_
   bool anyChanged_ = false;
   bool dirty_ = false;         // some row differs from taken_
   bool frameChanged_ = false;  // since EndFrame

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/draw.h"
 #include "platform/graphics_services.h"
 #include "platform/headless.h"
 #include "platform/palette.h"
@@ -80,6 +81,27 @@ TEST(Screen, DrawingOutsideALockMarksOnlyTheRowsTouched) {
   EXPECT_TRUE(ChangedRows(screen).empty());
   platform::DrawPixel(screen, 0, 480, 3);  // off screen: nothing touched
   EXPECT_TRUE(ChangedRows(screen).empty());
+}
+
+// A dialog blits its whole picture every frame; only the rows that changed may reach the
+// screen's comparison with what the display took.
+TEST(Screen, ABlitTouchesOnlyTheRowsItChanges) {
+  Screen screen;
+  auto picture = platform::CreateImage(20, 10);
+  ASSERT_TRUE(picture);
+  platform::DrawFilledBox(*picture, {0, 0}, {19, 9}, 2);
+  ChangedRows(screen);
+  platform::Blit(screen, 100, 50, *picture);
+  EXPECT_EQ(ChangedRows(screen).size(), 10u);
+  platform::Blit(screen, 100, 50, *picture);
+  EXPECT_TRUE(ChangedRows(screen).empty());
+  platform::DrawPixel(*picture, 19, 3, 7);
+  platform::DrawPixel(*picture, 0, 8, 7);
+  platform::Blit(screen, 100, 50, *picture);
+  // One primitive marks one span of rows: from the first it changed to the last.
+  EXPECT_EQ(ChangedRows(screen), (std::vector<int>{53, 54, 55, 56, 57, 58}));
+  EXPECT_EQ(screen.At(119, 53), 7);
+  EXPECT_EQ(screen.At(100, 58), 7);
 }
 
 TEST(Screen, NestedLockHoldsRefreshUntilTheOutermostUnlockMarksEveryRow) {

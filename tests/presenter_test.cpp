@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/draw.h"
 
 namespace {
@@ -73,6 +75,57 @@ TEST(Presenter, ConvertsOnlyRowsWhoseContentChanged) {
   EXPECT_EQ(presenter.ChangedRects()[0].h, 3);
   EXPECT_EQ(presenter.ChangedRects()[1].y, 300);
   EXPECT_EQ(window.At(639, 102), 1004u);
+}
+
+// Each row is compared with what the display took once, when it is written, and the take
+// trusts that comparison: every way of writing must leave it true.
+TEST(Presenter, HandsOverExactlyTheRowsThatDifferFromWhatItTook) {
+  Screen screen;
+  Window window(640, 480);
+  Presenter presenter;
+  presenter.Reset(window.View(), window.colours);
+  ASSERT_TRUE(presenter.Present(screen));  // the first picture, whole
+  auto picture = platform::CreateImage(640, 8);
+  ASSERT_TRUE(picture);
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    int converted;
+    int x, y;
+    std::uint32_t shown;
+  };
+  const Step steps[] = {
+      {"changed under a lock, another row changed and put back",
+       [&] {
+         platform::ScreenLock lock(screen);
+         platform::DrawPixel(screen, 3, 10, 4);
+         platform::DrawPixel(screen, 3, 20, 4);
+         platform::DrawPixel(screen, 3, 20, 0);
+       },
+       1, 3, 10, 1004u},
+      {"put back outside a lock", [&] { platform::DrawPixel(screen, 3, 10, 0); }, 1, 3, 10, 1000u},
+      {"changed and put back before the take",
+       [&] {
+         platform::DrawPixel(screen, 3, 30, 4);
+         platform::DrawPixel(screen, 3, 30, 0);
+       },
+       0, 3, 30, 1000u},
+      {"drawn", [&] { platform::DrawPixel(screen, 7, 40, 5); }, 1, 7, 40, 1005u},
+      {"cleared", [&] { screen.Clear(); }, 1, 7, 40, 1000u},
+      {"a picture blitted", [&] { platform::Blit(screen, 0, 100, *picture); }, 0, 0, 100, 1000u},
+      {"the picture with one pixel changed, blitted again",
+       [&] {
+         platform::DrawPixel(*picture, 9, 5, 6);
+         platform::Blit(screen, 0, 100, *picture);
+       },
+       1, 9, 105, 1006u},
+  };
+  for (const auto& step : steps) {
+    step.write();
+    ASSERT_TRUE(presenter.Present(screen)) << step.what;
+    EXPECT_EQ(presenter.ConvertedRows(), step.converted) << step.what;
+    EXPECT_EQ(window.At(step.x, step.y), step.shown) << step.what;
+  }
 }
 
 TEST(Presenter, WaitsWhileTheScreenIsLocked) {

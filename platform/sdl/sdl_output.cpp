@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_output.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -18,6 +21,85 @@ std::array<std::uint32_t, 256> MapPalette(const SDL_PixelFormat* format) {
   return colours;
 }
 
+// SDL's update of a window surface on X11 waits for the server (XSync) after every upload, so
+// each change shown wakes the display thread twice: to show it and for the server's answer. A
+// small change (a caret, a typed letter, a highlighted entry) is sent instead as a plain image
+// in the request itself, which the server copies with nothing to answer; a large one (a scroll,
+// a new picture) still goes through SDL's shared memory, which copies no bytes through the
+// socket.
+class X11Put {
+ public:
+  // Up to this many bytes a frame go in the request: a copy this small costs less than the
+  // wake-up it saves.
+  static constexpr int kMaxBytes = 256 * 1024;
+
+  X11Put() = default;
+  X11Put(const X11Put&) = delete;
+  X11Put& operator=(const X11Put&) = delete;
+  ~X11Put() { Detach(); }
+
+  // Over the window surface's own pixels, where the window is X11's and they fit an XImage.
+  void Attach(SDL_Window* window, const SDL_Surface* surface) {
+    Detach();
+    if (SDL_MUSTLOCK(surface)) return;  // its pixels are there only while locked
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return;
+    XImage* image =
+        XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                     0, static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                     static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (image == nullptr) return;
+    image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
+    display_ = display;
+    xwindow_ = xwindow;
+    image_ = image;
+    if (image->bits_per_pixel != surface->format->BitsPerPixel ||
+        image->bytes_per_line != surface->pitch) {
+      Detach();
+      return;
+    }
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
+    if (gc_ == nullptr) Detach();
+  }
+
+  // Sends the rectangles if they are small enough; false, sending nothing, when they are not.
+  bool Put(const std::vector<SDL_Rect>& rects) {
+    if (image_ == nullptr) return false;
+    long bytes = 0;
+    for (const auto& r : rects) bytes += long{r.w} * r.h * (image_->bits_per_pixel / 8);
+    if (bytes > kMaxBytes) return false;
+    for (const auto& r : rects) {
+      XPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                static_cast<unsigned>(r.h));
+    }
+    XFlush(display_);
+    return true;
+  }
+
+ private:
+  void Detach() {
+    if (image_ != nullptr) {
+      image_->data = nullptr;  // the surface's, not the image's
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+    if (gc_ != nullptr) XFreeGC(display_, gc_);
+    gc_ = nullptr;
+  }
+
+  Display* display_ = nullptr;
+  ::Window xwindow_ = 0;
+  XImage* image_ = nullptr;
+  GC gc_ = nullptr;
+};
+
 class SurfaceOutput final : public WindowOutput {
  public:
   explicit SurfaceOutput(SDL_Window* window) : window_(window) {}
@@ -25,6 +107,7 @@ class SurfaceOutput final : public WindowOutput {
   bool Relayout() override {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return false;
+    put_.Attach(window_, surface_);
     const auto colours = MapPalette(surface_->format);
     const bool mustLock = SDL_MUSTLOCK(surface_);
     if (mustLock && SDL_LockSurface(surface_) != 0) {
@@ -49,7 +132,9 @@ class SurfaceOutput final : public WindowOutput {
     if (presenter_.ChangedRects().empty()) return true;
     rects_.clear();
     for (const auto& r : presenter_.ChangedRects()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    if (!put_.Put(rects_)) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    }
     return true;
   }
 
@@ -63,6 +148,7 @@ class SurfaceOutput final : public WindowOutput {
   SDL_Surface* surface_ = nullptr;
   Presenter presenter_;
   std::vector<SDL_Rect> rects_;
+  X11Put put_;
 };
 
 struct RendererDeleter {

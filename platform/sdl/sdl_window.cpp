@@ -293,7 +293,11 @@ void SdlServices::DisplayLoop() {
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) {
       HandleEvent(event);
-      while (SDL_PollEvent(&event)) HandleEvent(event);
+      // What the wait read from the display is queued already; a poll would read the display
+      // again, which the next wait does anyway before it sleeps.
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        HandleEvent(event);
+      }
     }
     const auto now = Clock::now();
     if (now < due) continue;
