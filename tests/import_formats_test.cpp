@@ -318,6 +318,20 @@ class ImportRun : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
+// Appends cp as UTF-8, as PSF2 Unicode tables hold it.
+void PutUtf8(Bytes& d, std::uint32_t cp) {
+  if (cp < 0x80) {
+    d.push_back(static_cast<std::uint8_t>(cp));
+  } else if (cp < 0x800) {
+    d.insert(d.end(), {static_cast<std::uint8_t>(0xC0 | cp >> 6),
+                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+  } else {
+    d.insert(d.end(), {static_cast<std::uint8_t>(0xE0 | cp >> 12),
+                       static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)),
+                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
+  }
+}
+
 // A PSF2 font of 300 glyphs, 6x12: glyph g shows the 1251 character of code g + 32 (for the
 // codes that have one, in order), the rest braille patterns, which no code page has. Row r of glyph
 // g is (g + r) in its six left pixels, stored leftmost in the high bit.
@@ -336,16 +350,7 @@ Bytes Psf2Of1251() {
     for (int r = 0; r < 12; ++r) d.push_back(static_cast<std::uint8_t>(((g + r) & 0x3F) << 2));
   }
   for (const std::uint32_t cp : chars) {
-    if (cp < 0x80) {
-      d.push_back(static_cast<std::uint8_t>(cp));
-    } else if (cp < 0x800) {
-      d.insert(d.end(), {static_cast<std::uint8_t>(0xC0 | cp >> 6),
-                         static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
-    } else {
-      d.insert(d.end(), {static_cast<std::uint8_t>(0xE0 | cp >> 12),
-                         static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)),
-                         static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
-    }
+    PutUtf8(d, cp);
     d.push_back(0xFF);
   }
   return d;
@@ -618,19 +623,6 @@ TEST_F(ImportRun, EverySizeThatFitsGoesToTheNextCellByOneRule) {
 // Stored row r of test glyph g (leftmost pixel in the high bit): no two glyphs alike, none blank.
 std::uint8_t TestRow(std::size_t g, int r) {
   return static_cast<std::uint8_t>(r == 0 ? (g & 0xFF) : r == 1 ? (0x80 | g >> 8) : 0x18 + r);
-}
-
-void PutUtf8(Bytes& d, std::uint32_t cp) {
-  if (cp < 0x80) {
-    d.push_back(static_cast<std::uint8_t>(cp));
-  } else if (cp < 0x800) {
-    d.insert(d.end(), {static_cast<std::uint8_t>(0xC0 | cp >> 6),
-                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
-  } else {
-    d.insert(d.end(), {static_cast<std::uint8_t>(0xE0 | cp >> 12),
-                       static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)),
-                       static_cast<std::uint8_t>(0x80 | (cp & 0x3F))});
-  }
 }
 
 // An 8x8 PSF2 font whose glyph g shows the characters names[g] (as many glyphs as names).
