@@ -147,6 +147,16 @@ expect_listed() {
   done
   fail "the dialog does not list exactly: $*"
 }
+# dialog_lists FONT NAME...: the menu's first entry opens the dialog, which lists exactly these
+# names drawn in FONT's glyphs, and Escape closes it, the screen as before.
+dialog_lists() {
+  xdotool mousemove --window "$wid" 30 10 click 1
+  expect_pixel 20 60 "$grey" "the dialog's outline"
+  expect_listed "$@"
+  xdotool key Escape
+  expect_pixel 20 60 0,0,0 "the screen after Escape in the dialog"
+}
+
 # run_in DIR CAPTION-FONT LIST-FONT NAME...: the installed program started in DIR draws its
 # captions from CAPTION-FONT and lists exactly NAME... in its dialog; Escape twice ends it
 # with status 0 and an empty console.
@@ -155,11 +165,7 @@ run_in() {
   shift 3
   start_app_in "$dir" "$root/usr/bin/fontpeek"
   expect_captions "$captions" "started in $dir"
-  xdotool mousemove --window "$wid" 30 10 click 1
-  expect_pixel 20 60 "$grey" "the dialog's outline"
-  expect_listed "$listing" "$@"
-  xdotool key Escape
-  expect_pixel 20 60 0,0,0 "the screen after Escape in the dialog"
+  dialog_lists "$listing" "$@"
   xdotool key Escape
   wait_exit 10
   [ "$status" -eq 0 ] || fail "started in $dir: exit status $status"
@@ -255,11 +261,7 @@ listed_and_quit() {
   local pid
   pid=$(xprop -id "$wid" _NET_WM_PID | grep -o '[0-9]*$')
   expect_captions "$installed/font16rus" "launched from the desktop"
-  xdotool mousemove --window "$wid" 30 10 click 1
-  expect_pixel 20 60 "$grey" "the dialog's outline"
-  expect_listed "$installed/font16rus" "$@"
-  xdotool key Escape
-  expect_pixel 20 60 0,0,0 "the screen after Escape in the dialog"
+  dialog_lists "$installed/font16rus" "$@"
   xdotool key Escape
   for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$pid" 2>/dev/null && fail "the program launched from the desktop did not end"
