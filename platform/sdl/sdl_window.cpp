@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_output.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_wait.h"
 
 namespace platform {
 namespace {
@@ -96,6 +97,7 @@ class SdlServices final : public GraphicsServices {
   std::string title_;
   bool useRenderer_;
   Uint32 wakeEvent_ = 0;
+  X11Wait x11Wait_;
   std::atomic<bool> programDone_{false};
   FramePacer pacer_{kRefreshPeriod};
 
@@ -144,7 +146,10 @@ void SdlServices::OpenWindow() {
     openOk_ = ok;
   }
   openAnswered_.notify_all();
-  if (ok) Refresh();
+  if (ok) {
+    x11Wait_.Attach(window_.get());
+    Refresh();
+  }
 }
 
 bool SdlServices::Relayout() {
@@ -290,14 +295,17 @@ void SdlServices::DisplayLoop() {
       timeout = static_cast<int>(std::max<long long>(0, wait.count()));
     }
     SDL_Event event;
-    const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-    if (got) {
+    bool got = false;
+    if (x11Wait_.Attached()) {
+      x11Wait_.Wait(timeout);
+    } else {
+      got = (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) != 0;
+    }
+    if (got) HandleEvent(event);
+    // What the wait read from the display is queued already; a poll would read the display
+    // again, which the next wait does anyway before it sleeps.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       HandleEvent(event);
-      // What the wait read from the display is queued already; a poll would read the display
-      // again, which the next wait does anyway before it sleeps.
-      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        HandleEvent(event);
-      }
     }
     const auto now = Clock::now();
     if (now < due) continue;
@@ -314,6 +322,7 @@ void SdlServices::DisplayLoop() {
 int SdlServices::Run(const std::function<int()>& program) {
   wakeEvent_ = SDL_RegisterEvents(1);
   auto wake = [this] {
+    if (x11Wait_.Wake()) return;
     SDL_Event event{};
     event.type = wakeEvent_;
     SDL_PushEvent(&event);
