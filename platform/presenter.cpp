@@ -40,12 +40,15 @@ void Presenter::Reset(const WindowPixels& window, const std::array<std::uint32_t
 }
 
 template <int kBytes>
-void Presenter::ConvertRow(int y, const std::uint8_t* row) {
+void Presenter::ConvertRow(int y, const std::uint8_t* row, int first, int last) {
   const int scale = layout_.scale;
-  // Screen columns whose pixels land inside the window (a window smaller than the picture
-  // crops it).
-  const int x0 = layout_.left < 0 ? (-layout_.left) / scale : 0;
-  const int x1 = std::min(kScreenWidth, (window_.width - layout_.left + scale - 1) / scale);
+  // Of those columns, the ones whose pixels land inside the window (a window smaller than the
+  // picture crops it), and the window columns they cover.
+  const int x0 = std::max(first, layout_.left < 0 ? (-layout_.left) / scale : 0);
+  const int x1 = std::min(last + 1, (window_.width - layout_.left + scale - 1) / scale);
+  if (x0 >= x1) return;
+  const int out0 = std::max(0, layout_.left + x0 * scale);
+  const int out1 = std::min(window_.width, layout_.left + x1 * scale);
   auto* pixels = static_cast<std::uint8_t*>(window_.pixels);
   int firstOut = -1;
   for (int sy = 0; sy < scale; ++sy) {
@@ -54,17 +57,18 @@ void Presenter::ConvertRow(int y, const std::uint8_t* row) {
     std::uint8_t* out = pixels + static_cast<std::ptrdiff_t>(outY) * window_.pitch;
     if (firstOut >= 0) {
       // Later copies of a scaled row repeat the first.
-      std::memcpy(out, pixels + static_cast<std::ptrdiff_t>(firstOut) * window_.pitch,
-                  static_cast<std::size_t>(window_.width) * kBytes);
+      std::memcpy(out + out0 * kBytes,
+                  pixels + static_cast<std::ptrdiff_t>(firstOut) * window_.pitch + out0 * kBytes,
+                  static_cast<std::size_t>(out1 - out0) * kBytes);
       continue;
     }
     firstOut = outY;
-    if (scale == 1 && kBytes == 4 && x0 == 0 && layout_.left >= 0) {
+    if (scale == 1 && kBytes == 4 && layout_.left >= 0) {
       // The common case, kept free of aliasing doubts so that it compiles to a tight loop.
       const std::uint32_t* __restrict colours = colours_.data();
       const std::uint8_t* __restrict in = row;
       std::uint32_t* __restrict out32 = reinterpret_cast<std::uint32_t*>(out) + layout_.left;
-      for (int x = 0; x < x1; ++x) out32[x] = colours[in[x]];
+      for (int x = x0; x < x1; ++x) out32[x] = colours[in[x]];
       continue;
     }
     for (int x = x0; x < x1; ++x) {
@@ -85,19 +89,26 @@ bool Presenter::Present(Screen& screen) {
   const bool all = repaintAll_;
   if (all) screen.MarkAllChanged();
   const int marked = screen.TakeChangedRows(
-      [&](int y, const std::uint8_t* row, bool) {
+      [&](int y, const std::uint8_t* row, int first, int last) {
         switch (window_.bytesPerPixel) {
-          case 4: ConvertRow<4>(y, row); break;
-          case 3: ConvertRow<3>(y, row); break;
-          default: ConvertRow<2>(y, row); break;
+          case 4: ConvertRow<4>(y, row, first, last); break;
+          case 3: ConvertRow<3>(y, row, first, last); break;
+          default: ConvertRow<2>(y, row, first, last); break;
         }
         ++converted_;
-        const int top = layout_.top + y * layout_.scale;
-        if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
-          rects_.back().h += layout_.scale;
+        const int scale = layout_.scale;
+        const PixelRect rect{layout_.left + first * scale, layout_.top + y * scale,
+                             (last - first + 1) * scale, scale};
+        PixelRect* run = rects_.empty() ? nullptr : &rects_.back();
+        if (run != nullptr && run->y + run->h == rect.y) {
+          // The run grows to hold this row's change as well; what else it spans holds what
+          // was shown already.
+          const int right = std::max(run->x + run->w, rect.x + rect.w);
+          run->x = std::min(run->x, rect.x);
+          run->w = right - run->x;
+          run->h += scale;
         } else {
-          rects_.push_back(
-              PixelRect{layout_.left, top, kScreenWidth * layout_.scale, layout_.scale});
+          rects_.push_back(rect);
         }
       },
       all);

@@ -35,7 +35,9 @@ struct PixelRect {
 
 // Copies changed screen rows into a window's pixels through the palette. Rows are marked changed
 // far more often than they change (every outermost unlock marks them all), so only the rows that
-// differ from what the screen last handed over are converted.
+// differ from what the screen last handed over are converted, and of each only the columns from
+// its first difference to its last: a caret's blink is a few pixels to convert and send, not
+// sixteen whole rows.
 class Presenter {
  public:
   // A new pixel buffer (the first, or one after a resize): clears it to colour 0 and draws the
@@ -50,15 +52,17 @@ class Presenter {
   // Converts what changed; false, doing nothing, while the screen is locked or before Reset.
   bool Present(Screen& screen);
 
-  // Window rectangles the last Present changed, clipped to the window, top to bottom.
+  // Window rectangles the last Present changed, clipped to the window, top to bottom. A run of
+  // rows goes as one rectangle, as wide as all of its rows' changes together.
   const std::vector<PixelRect>& ChangedRects() const { return rects_; }
   // Rows converted by the last Present.
   int ConvertedRows() const { return converted_; }
   const Layout& GetLayout() const { return layout_; }
 
  private:
+  // Converts columns first..last of screen row y.
   template <int kBytes>
-  void ConvertRow(int y, const std::uint8_t* row);
+  void ConvertRow(int y, const std::uint8_t* row, int first, int last);
 
   WindowPixels window_;
   std::array<std::uint32_t, 256> colours_{};

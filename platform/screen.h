@@ -57,9 +57,10 @@ class Screen final : private detail::ScreenPixels, public Target {
 
   // Calls show(y, row) for each changed row, top to bottom, and clears the marks; does nothing
   // while a lock is held. Returns how many rows were marked. The screen keeps a copy of what it
-  // hands over, the one place that remembers what the display was given: a show that takes a
-  // third argument is told whether the row differs from that copy, or, with all, must take it
-  // whatever it holds (a new window to fill).
+  // hands over, the one place that remembers what the display was given: a show that takes
+  // show(y, row, first, last) is called only for the rows that differ from that copy, with the
+  // columns first..last that hold every difference, or, with all, for every row with all its
+  // columns, whatever they hold (a new window to fill).
   template <typename Show>
   int TakeChangedRows(Show&& show, bool all = false) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -74,14 +75,26 @@ class Screen final : private detail::ScreenPixels, public Target {
       changed_[y] = false;
       ++marked;
       const std::uint8_t* row = std::as_const(*this).Row(y);
-      // Compared when it was written; only the rows that differ are copied.
-      const bool differs = differs_[y];
+      // Compared when it was written; only the rows that differ are copied, and of them only
+      // the columns from the first difference to the last (a caret's, a letter's).
+      bool differs = differs_[y];
+      int first = 0, last = kScreenWidth - 1;
       if (differs) {
-        std::memcpy(taken_.data() + std::ptrdiff_t{y} * kScreenWidth, row, kScreenWidth);
+        std::uint8_t* kept = taken_.data() + std::ptrdiff_t{y} * kScreenWidth;
+        while (first < kScreenWidth && row[first] == kept[first]) ++first;
+        differs = first < kScreenWidth;
+        if (differs) {
+          while (row[last] == kept[last]) --last;  // stops at first at the latest
+          std::memcpy(kept + first, row + first, static_cast<std::size_t>(last - first + 1));
+        }
         differs_[y] = false;
       }
-      if constexpr (std::is_invocable_v<Show, int, const std::uint8_t*, bool>) {
-        if (differs || all) show(y, row, differs);
+      if constexpr (std::is_invocable_v<Show, int, const std::uint8_t*, int, int>) {
+        if (all) {
+          show(y, row, 0, kScreenWidth - 1);
+        } else if (differs) {
+          show(y, row, first, last);
+        }
       } else {
         show(y, row);
       }

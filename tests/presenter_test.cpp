@@ -171,9 +171,99 @@ TEST(Presenter, ASmallerWindowIsCroppedSafely) {
   platform::DrawPixel(screen, 161, 121, 4);
   ASSERT_TRUE(presenter.Present(screen));
   ASSERT_EQ(presenter.ChangedRects().size(), 1u);
-  EXPECT_EQ(presenter.ChangedRects()[0].x, 0);
-  EXPECT_EQ(presenter.ChangedRects()[0].w, 320);
+  EXPECT_EQ(presenter.ChangedRects()[0].x, 1);
+  EXPECT_EQ(presenter.ChangedRects()[0].w, 1);
   EXPECT_EQ(window.At(1, 1), 1004u);
+  // A change wholly outside the window shows nothing.
+  platform::DrawPixel(screen, 5, 121, 4);
+  ASSERT_TRUE(presenter.Present(screen));
+  EXPECT_TRUE(presenter.ChangedRects().empty());
+}
+
+// What is converted and sent is the columns from each row's first change to its last, a run of
+// rows as one rectangle; what else the rectangle spans must still be what was shown.
+TEST(Presenter, SendsOnlyTheColumnsThatChanged) {
+  struct Rect {
+    int x, y, w, h;
+  };
+  const struct {
+    const char* what;
+    int windowWidth, windowHeight;
+    std::function<void(Screen&)> draw;
+    std::vector<Rect> rects;
+  } kCases[] = {
+      {"a pixel",
+       640,
+       480,
+       [](Screen& s) { platform::DrawPixel(s, 300, 50, 4); },
+       {{300, 50, 1, 1}}},
+      {"a caret",
+       640,
+       480,
+       [](Screen& s) {
+         platform::DrawFilledBox(s, {100, 200}, {107, 215}, 4);
+       },
+       {{100, 200, 8, 16}}},
+      {"two rows changed far apart, one run",
+       640,
+       480,
+       [](Screen& s) {
+         platform::DrawPixel(s, 10, 60, 4);
+         platform::DrawPixel(s, 600, 61, 5);
+       },
+       {{10, 60, 591, 2}}},
+      {"a row's first and last columns",
+       640,
+       480,
+       [](Screen& s) {
+         platform::DrawPixel(s, 0, 70, 4);
+         platform::DrawPixel(s, 639, 70, 4);
+       },
+       {{0, 70, 640, 1}}},
+      {"rows apart, two runs",
+       640,
+       480,
+       [](Screen& s) {
+         platform::DrawPixel(s, 20, 80, 4);
+         platform::DrawPixel(s, 30, 82, 4);
+       },
+       {{20, 80, 1, 1}, {30, 82, 1, 1}}},
+      {"scaled by 2",
+       1300,
+       1000,
+       [](Screen& s) { platform::DrawPixel(s, 5, 6, 4); },
+       {{20, 32, 2, 2}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Screen screen;
+    // Something shown already, in the columns the changes leave alone.
+    platform::DrawFilledBox(screen, {0, 40}, {639, 99}, 9);
+    Window window(c.windowWidth, c.windowHeight);
+    Presenter presenter;
+    presenter.Reset(window.View(), window.colours);
+    ASSERT_TRUE(presenter.Present(screen));
+    c.draw(screen);
+    ASSERT_TRUE(presenter.Present(screen));
+    const auto& rects = presenter.ChangedRects();
+    ASSERT_EQ(rects.size(), c.rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].x, c.rects[i].x) << i;
+      EXPECT_EQ(rects[i].y, c.rects[i].y) << i;
+      EXPECT_EQ(rects[i].w, c.rects[i].w) << i;
+      EXPECT_EQ(rects[i].h, c.rects[i].h) << i;
+    }
+    // The window holds the screen through its palette, pixel for pixel.
+    const Layout layout = presenter.GetLayout();
+    for (int y = 0; y < c.windowHeight; ++y) {
+      for (int x = 0; x < c.windowWidth; ++x) {
+        int sx = 0, sy = 0;
+        const std::uint32_t expected =
+            layout.ToScreen(x, y, sx, sy) ? 1000u + std::as_const(screen).Row(sy)[sx] : 1000u;
+        ASSERT_EQ(window.At(x, y), expected) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
