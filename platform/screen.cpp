@@ -66,6 +66,28 @@ bool Screen::EndFrame() {
   return changed;
 }
 
+bool Screen::DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first,
+                              int& last) {
+  // Eight columns at a time (the width is a multiple of eight), then the one that differs.
+  static_assert(kScreenWidth % 8 == 0);
+  auto word = [](const std::uint8_t* p, int x) {
+    std::uint64_t w;
+    std::memcpy(&w, p + x, sizeof w);
+    return w;
+  };
+  int from = 0;
+  while (from < kScreenWidth && word(a, from) == word(b, from)) from += 8;
+  if (from == kScreenWidth) return false;
+  int to = kScreenWidth - 8;
+  while (word(a, to) == word(b, to)) to -= 8;  // stops at from at the latest
+  while (a[from] == b[from]) ++from;
+  to += 7;
+  while (a[to] == b[to]) --to;
+  first = from;
+  last = to;
+  return true;
+}
+
 bool Screen::MarkAllLocked() {
   changed_.fill(true);
   anyChanged_ = true;

@@ -81,10 +81,8 @@ class Screen final : private detail::ScreenPixels, public Target {
       int first = 0, last = kScreenWidth - 1;
       if (differs) {
         std::uint8_t* kept = taken_.data() + std::ptrdiff_t{y} * kScreenWidth;
-        while (first < kScreenWidth && row[first] == kept[first]) ++first;
-        differs = first < kScreenWidth;
+        differs = DifferingColumns(row, kept, first, last);
         if (differs) {
-          while (row[last] == kept[last]) --last;  // stops at first at the latest
           std::memcpy(kept + first, row + first, static_cast<std::size_t>(last - first + 1));
         }
         differs_[y] = false;
@@ -107,6 +105,11 @@ class Screen final : private detail::ScreenPixels, public Target {
   void EndWrite(int first, int last) override;
 
  private:
+  // The columns first..last of two screen rows that hold every difference between them; false
+  // when there is none.
+  static bool DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first,
+                               int& last);
+
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
   // called once mutex_ is released).
   // Rows first..last (on the screen) were written: each is compared, once, with what was last
