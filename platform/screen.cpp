@@ -66,8 +66,7 @@ bool Screen::EndFrame() {
   return changed;
 }
 
-bool Screen::DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first,
-                              int& last) {
+bool Screen::DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
   // Eight columns at a time (the width is a multiple of eight), then the one that differs.
   static_assert(kScreenWidth % 8 == 0);
   auto word = [](const std::uint8_t* p, int x) {

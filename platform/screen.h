@@ -107,8 +107,7 @@ class Screen final : private detail::ScreenPixels, public Target {
  private:
   // The columns first..last of two screen rows that hold every difference between them; false
   // when there is none.
-  static bool DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first,
-                               int& last);
+  static bool DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last);
 
   // The caller holds mutex_ for these. Each returns whether the wake handler is due (to be
   // called once mutex_ is released).
