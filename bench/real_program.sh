@@ -3,8 +3,9 @@
 # displayer) run the same way in the same run:
 #   - time from start until the window is mapped; peak resident memory, proportional set size
 #     and private dirty memory (the program's own pages, not the shared libraries');
-#   - CPU and wake-ups a second (every thread's, from /proc/PID/task/*/schedstat) over IDLE
-#     seconds (default 10) idle on the main screen and idle in the dialog;
+#   - CPU and wake-ups a second (every thread's, from /proc/PID/task/*/schedstat) idle on the
+#     main screen and idle in the dialog: the medians of WINDOWS (default 3) windows of IDLE
+#     seconds (default 10) one after another, with the lowest and highest CPU figure beside;
 #   - from an input event to the refresh that shows its effect, for the pointer entering a menu
 #     entry and for a key typed in the dialog, and the caret's blink, all from the program's own
 #     trace (FONTPEEK_TRACE=1: when each event reached the window and when each refresh carried
@@ -24,6 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 idle=${IDLE:-10}
 runs=${RUNS:-3}
+windows=${WINDOWS:-3}
 before=${BEFORE:-}
 tags=(after)
 [ -n "$before" ] && tags+=(before)
@@ -68,6 +70,18 @@ idle() {
   awk -v b="$before" -v a="$after" -v s="$2" 'BEGIN {
     split(b, x, " "); split(a, y, " ")
     printf "%.2f %.1f\n", 100 * (y[1] - x[1]) / 1e9 / s, (y[2] - x[2]) / s }'
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# idle_windows PID SECONDS: idle's figures over $windows windows of that many seconds, one after
+# another: "MEDIAN-CPU MEDIAN-WAKEUPS LOWEST-CPU–HIGHEST-CPU"
+idle_windows() {
+  local cpus=() wakes=() c w
+  for _ in $(seq "$windows"); do
+    read -r c w < <(idle "$1" "$2")
+    cpus+=("$c") wakes+=("$w")
+  done
+  echo "$(median "${cpus[@]}") $(median "${wakes[@]}")" \
+    "$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)–$(printf '%s\n' "${cpus[@]}" | sort -g | tail -1)"
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # memory PID: "PEAK-RSS PSS PRIVATE-DIRTY" in MiB
@@ -139,7 +153,7 @@ drive() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove --window "$wid" 300 300
   sleep 0.5
-  read -r fp_cpu fp_wake < <(idle "$fp" "$idle")
+  read -r fp_cpu fp_wake fp_cpu_range < <(idle_windows "$fp" "$idle")
   # The pointer enters the first menu entry and leaves it again, at uneven moments.
   for i in $(seq 40); do
     xdotool mousemove --window "$wid" 30 10 sleep "0.0$((3 + i % 5))" \
@@ -148,7 +162,7 @@ drive() {
   # The dialog, the pointer over none of its controls.
   xdotool mousemove --window "$wid" 30 10 click 1 mousemove --window "$wid" 470 440
   sleep 1
-  read -r fp_dialog_cpu fp_dialog_wake < <(idle "$fp" "$idle")
+  read -r fp_dialog_cpu fp_dialog_wake fp_dialog_cpu_range < <(idle_windows "$fp" "$idle")
   read -r fp_peak fp_pss fp_dirty < <(memory "$fp")
   for i in $(seq 40); do
     xdotool key a sleep "0.0$((4 + i % 5))" key BackSpace sleep "0.0$((4 + (i * 3) % 5))"
@@ -172,8 +186,8 @@ drive() {
     terminal_ms+=("$ms") traces+=("$work/trace-$tag-t$r.txt:$end")
   done
   {
-    for v in fp_ms fp_cpu fp_wake fp_dialog_cpu fp_dialog_wake fp_peak fp_pss fp_dirty thumb0 \
-      thumb1 thumb2; do
+    for v in fp_ms fp_cpu fp_cpu_range fp_wake fp_dialog_cpu fp_dialog_cpu_range fp_dialog_wake \
+      fp_peak fp_pss fp_dirty thumb0 thumb1 thumb2; do
       echo "$v=${!v}"
     done
     echo "terminal_ms=(${terminal_ms[*]})"
@@ -267,7 +281,6 @@ sleep 1
 floor_cpu=$(cpu_percent "$floor" "$idle")
 kill "$floor"
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # shellcheck disable=SC1090
 fig() { (source "$work/$1.fig"; eval "echo \"\${$2}\""); }
 # row LABEL UNIT NAME: the figure of each version
@@ -289,9 +302,11 @@ row "start until the window is mapped" ms fp_ms
 row "peak resident memory" MiB fp_peak
 row "proportional set size" MiB fp_pss
 row "private dirty memory" MiB fp_dirty
-row "CPU, idle on the main screen (${idle} s)" % fp_cpu
+row "CPU, idle on the main screen (${windows} × ${idle} s)" % fp_cpu
+row "  lowest–highest of the ${windows}" % fp_cpu_range
 row "wake-ups a second, idle on the main screen" /s fp_wake
-row "CPU, idle with the dialog open" % fp_dialog_cpu
+row "CPU, idle with the dialog open (${windows} × ${idle} s)" % fp_dialog_cpu
+row "  lowest–highest of the ${windows}" % fp_dialog_cpu_range
 row "wake-ups a second, idle with the dialog open" /s fp_dialog_wake
 line=$(printf '%-46s' "scroll, a 100 ms click on the down arrow")
 for tag in "${tags[@]}"; do read -r c _ < <(scroll "$tag"); line+=$(printf ' %12s %-4s' "$c" entries); done
