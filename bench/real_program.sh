@@ -35,6 +35,9 @@ bin() { if [ "$1" = before ]; then echo "$before/fontpeek"; else echo "$root/bui
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 # Everything: the installed desktop entry needs what the install copies (manual pages and all).
 cmake --build "$root/build" >/dev/null
+# A program just linked lies in page-cache pages not yet written back, which a process mapping
+# it counts as its own private dirty memory; the memory figures must not depend on that.
+sync
 
 work=$(mktemp -d)
 # shellcheck source=../tests/xvfb_lib.sh
