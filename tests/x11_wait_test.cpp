@@ -140,7 +140,7 @@ TEST_F(X11WaitTest, EndsAtOnceForAWakeOrForWhatTheServerSent) {
   }
 }
 
-TEST_F(X11WaitTest, WithNothingToDoWaitsItsTimeoutAndReadsNothing) {
+TEST_F(X11WaitTest, WithNothingToDoWaitsItsTimeout) {
   X11Wait wait;
   ASSERT_TRUE(wait.Attach(window_));
   // A wake already taken does not end the next wait.

@@ -49,9 +49,9 @@ void X11Wait::Wait(int timeoutMs) {
       std::uint64_t count = 0;
       [[maybe_unused]] const auto n = read(wake_, &count, sizeof count);
     }
-    // Nothing from the server (a wake, the timeout or a signal): SDL has nothing to read.
-    if (ready <= 0 || fds[0].revents == 0) return;
   }
+  // After every wait, as SDL's own wait pumped on every wake-up: its pump also serves what does
+  // not come through the X connection (an input method's messages over D-Bus).
   SDL_PumpEvents();
 }
 

@@ -6,11 +6,11 @@
 
 namespace platform {
 
-// The display loop's wait on X11, in place of SDL_WaitEvent. SDL pumps the X connection on every
-// wake-up, a dozen reads of the socket each time, and the program's thread wakes it through the
-// server (an event sent to the window and sent back). Here the loop sleeps in one poll of the
-// connection and of an eventfd that the program's thread writes, and pumps SDL only when the
-// server has sent something: a caret's blink costs the display one wake-up and no reads.
+// The display loop's wait on X11, in place of SDL_WaitEvent, which the program's thread could
+// only wake through the server (an event sent to the window and sent back: a request, and the
+// server woken for it) and which read the socket a dozen times a wake-up. Here the loop sleeps
+// in one poll of the connection and of an eventfd that the program's thread writes, and pumps
+// SDL once after each wait: a caret's blink costs the program's thread one write.
 class X11Wait {
  public:
   X11Wait();
@@ -28,7 +28,7 @@ class X11Wait {
   bool Wake();
 
   // Display thread, after Attach: returns when the server has sent something, on Wake, or after
-  // timeoutMs (-1: no timeout), with what the server sent pumped into SDL's queue.
+  // timeoutMs (-1: no timeout), with SDL's events pumped into its queue.
   void Wait(int timeoutMs);
 
  private:
