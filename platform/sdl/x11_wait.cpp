@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -40,19 +41,24 @@ void X11Wait::Wait(int timeoutMs) {
   auto* display = static_cast<Display*>(display_);
   // Events Xlib has read already (during an upload's XSync, say) would not wake the poll; nor
   // would those SDL queued itself (a window's first events).
-  const bool queued = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
-                      XEventsQueued(display, QueuedAfterFlush) > 0;
-  if (!queued) {
+  bool fromServer = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+                    XEventsQueued(display, QueuedAfterFlush) > 0;
+  if (!fromServer) {
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_, POLLIN, 0}};
     const int ready = poll(fds, 2, timeoutMs);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
       [[maybe_unused]] const auto n = read(wake_, &count, sizeof count);
     }
+    fromServer = ready > 0 && fds[0].revents != 0;
   }
-  // After every wait, as SDL's own wait pumped on every wake-up: its pump also serves what does
-  // not come through the X connection (an input method's messages over D-Bus).
-  SDL_PumpEvents();
+  // SDL's pump also serves what follows input but does not come through the X connection: an
+  // input method's answer over D-Bus (an IBus or Fcitx commit after the key). So for a while
+  // after the server's last word every wake-up pumps, as SDL's own wait did; an idle window's
+  // wake-ups (a caret's blink) read nothing.
+  const auto now = std::chrono::steady_clock::now();
+  if (fromServer) lastFromServer_ = now;
+  if (fromServer || now - lastFromServer_ < kPumpAfterInput) SDL_PumpEvents();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 
 namespace platform {
 
@@ -10,7 +11,8 @@ namespace platform {
 // only wake through the server (an event sent to the window and sent back: a request, and the
 // server woken for it) and which read the socket a dozen times a wake-up. Here the loop sleeps
 // in one poll of the connection and of an eventfd that the program's thread writes, and pumps
-// SDL once after each wait: a caret's blink costs the program's thread one write.
+// SDL after a wait the server ended and for a while after: a caret's blink in an idle window
+// costs the program's thread one write and the display no read.
 class X11Wait {
  public:
   X11Wait();
@@ -28,11 +30,15 @@ class X11Wait {
   bool Wake();
 
   // Display thread, after Attach: returns when the server has sent something, on Wake, or after
-  // timeoutMs (-1: no timeout), with SDL's events pumped into its queue.
+  // timeoutMs (-1: no timeout), with what the server sent pumped into SDL's queue.
   void Wait(int timeoutMs);
 
  private:
+  // How long after the server's last event every wake-up still pumps SDL.
+  static constexpr std::chrono::seconds kPumpAfterInput{2};
+
   int wake_ = -1;
+  std::chrono::steady_clock::time_point lastFromServer_{};
   void* display_ = nullptr;  // Xlib's Display, kept out of this header with Xlib's macros
   std::atomic<bool> attached_{false};
 };
