@@ -154,5 +154,33 @@ TEST_F(X11WaitTest, WithNothingToDoWaitsItsTimeout) {
   EXPECT_FALSE(ExposeQueued());
 }
 
+int gPumps = 0;
+void CountingPump() {
+  ++gPumps;
+  SDL_PumpEvents();
+}
+
+// What the pump serves besides the X connection (an input method's answers over D-Bus) follows
+// input: wake-ups pump for a while after the server's last event, and not in an idle window.
+TEST_F(X11WaitTest, WakeUpsPumpOnlyForAWhileAfterTheServersLastEvent) {
+  X11Wait wait(CountingPump);
+  ASSERT_TRUE(wait.Attach(window_));
+  gPumps = 0;
+  wait.Wake();
+  wait.Wait(5000);
+  EXPECT_EQ(gPumps, 0) << "a wake-up with no input before it reads nothing";
+
+  XEvent event = ExposeEvent();
+  XPutBackEvent(display_, &event);
+  wait.Wait(5000);
+  EXPECT_EQ(gPumps, 1) << "what the server sent is pumped";
+  EXPECT_TRUE(ExposeQueued());
+  for (int i = 0; i < 3; ++i) {
+    wait.Wake();
+    wait.Wait(5000);
+  }
+  EXPECT_EQ(gPumps, 4) << "wake-ups just after input pump too";
+}
+
 }  // namespace
 }  // namespace platform

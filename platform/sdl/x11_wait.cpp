@@ -10,7 +10,7 @@
 
 namespace platform {
 
-X11Wait::X11Wait() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+X11Wait::X11Wait(void (*pump)()) : pump_(pump), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 X11Wait::~X11Wait() {
   if (wake_ >= 0) close(wake_);
@@ -58,7 +58,7 @@ void X11Wait::Wait(int timeoutMs) {
   // wake-ups (a caret's blink) read nothing.
   const auto now = std::chrono::steady_clock::now();
   if (fromServer) lastFromServer_ = now;
-  if (fromServer || now - lastFromServer_ < kPumpAfterInput) SDL_PumpEvents();
+  if (fromServer || now - lastFromServer_ < kPumpAfterInput) pump_();
 }
 
 }  // namespace platform

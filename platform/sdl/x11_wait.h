@@ -15,7 +15,8 @@ namespace platform {
 // costs the program's thread one write and the display no read.
 class X11Wait {
  public:
-  X11Wait();
+  // pump: how SDL's events are pumped (another function only for tests that count pumps).
+  explicit X11Wait(void (*pump)() = SDL_PumpEvents);
   X11Wait(const X11Wait&) = delete;
   X11Wait& operator=(const X11Wait&) = delete;
   ~X11Wait();
@@ -37,6 +38,7 @@ class X11Wait {
   // How long after the server's last event every wake-up still pumps SDL.
   static constexpr std::chrono::seconds kPumpAfterInput{2};
 
+  void (*pump_)();
   int wake_ = -1;
   std::chrono::steady_clock::time_point lastFromServer_{};
   void* display_ = nullptr;  // Xlib's Display, kept out of this header with Xlib's macros
