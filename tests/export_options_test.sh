@@ -124,6 +124,21 @@ cp raw/plain.f16 raw/copy.f16
 refuse "is an input of this run, never replaced" raw --to raw --force raw/plain.f16 -o raw
 cmp -s raw/plain.f16 raw/copy.f16 || fail "an input was replaced"
 
+# A font with nothing to place on its page is refused before any form is written: one whose only
+# lit glyph is at code 0, and Debian's braille font, whose characters 437 has none of.
+python3 -c '
+import sys
+glyphs = bytearray(256 * 8); glyphs[0] = 0xFF
+sys.stdout.buffer.write(bytes([254]) + (len(glyphs)).to_bytes(4, "little") + glyphs)' >code0.fnt
+mkdir blank
+for form in psf bdf png raw; do
+  refuse "code0.fnt: no glyph of it has a character of code page 437" blank --to $form code0.fnt -o blank
+  refuse "brl-16.psf.gz: no glyph of it has a character of code page 437" blank \
+    --to $form /usr/share/consolefonts/brl-16.psf.gz -o blank
+  grep -q "internal error" lines && fail "--to $form: $(cat lines)"
+  [ -z "$(ls -A blank)" ] || fail "--to $form of a blank font wrote $(ls -A blank)"
+done
+
 # A full disk: a small tmpfs of its own, filled, in a mount namespace where one can be made.
 if unshare -rm true 2>/dev/null; then
   unshare -rm bash -c '

@@ -66,12 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; at + i < size && i < font.glyphs.size(); ++i)
     font.glyphs[i] = data[at + i];
 
-  // A font of no lit pixel is no font to the readers, so none is ever given to a writer.
-  if (std::all_of(font.glyphs.begin(), font.glyphs.end(), [](std::uint8_t b) { return b == 0; })) {
-    return 0;
-  }
-
+  // The export refuses exactly the fonts whose PSF the readers find blank, and writes no form
+  // of them.
   const std::vector<std::uint8_t> psf = fontexport::Psf2Of(font);
+  const bool refused = !fontexport::NothingToPlace(font).empty();
+  Require(refused != fontimport::ReadFont(psf).font.has_value(),
+          "the export's blank rule is the readers'");
+  if (refused) return 0;
+
   const std::string bdfText = fontexport::BdfOf(font);
   const std::vector<std::uint8_t> bdf(bdfText.begin(), bdfText.end());
   const std::vector<std::uint8_t> raw = fontexport::RawOf(font);

@@ -10,6 +10,9 @@ trap 'rm -rf "$scratch"' EXIT
 # The targets write their inputs as files under TMPDIR.
 mkdir "$scratch/corpus" "$scratch/tmp"
 export TMPDIR=$scratch/tmp
+# A fixed seed unless the caller gives one (a later -seed wins): the suite's run is the same
+# inputs every time, so it cannot pass one day and fail the next.
 [ "$runs" -gt 0 ] && set -- -runs="$runs" "$@"
+set -- -seed=1 "$@"
 "$fuzzer" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" \
   "$scratch/corpus" "$seeds"

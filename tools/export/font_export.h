@@ -45,12 +45,18 @@ struct Loaded {
 // Every font of the file at path (one, or each of a container's), in the code page its name
 // carries, else `page`: a font that names its characters is mapped to that page, one that does
 // not keeps its order. A container's font keeps its own page and adds it and its size to its
-// name ("EGA-437-8x16"). One refusal when the file holds no font at all.
+// name ("EGA-437-8x16"). One refusal when the file holds no font at all, and one for each font
+// with nothing to place on its page (NothingToPlace), before any form is written of it.
 std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page);
 
 // The character glyph code shows in page, as the console and X name it: the PC's symbols at
 // 1-31 and 127; 0 for code 0 and for codes the page leaves unassigned.
 std::uint32_t CharacterOf(text::CodePage page, int code);
+
+// Why font has nothing a reader could place: "" when some code 1-255 with a character of its
+// page has a lit glyph, else "no glyph of it has a character of code page PAGE". A font of no
+// such glyph reads back as blank from every form that names characters, so none is written.
+std::string NothingToPlace(const Font& font);
 
 // A PSF2 font of the 256 glyphs with a Unicode table: each glyph names its character, codes
 // without one name none. The layout setfont loads.

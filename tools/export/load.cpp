@@ -44,6 +44,16 @@ std::string StemOf(const std::string& path) {
   return name;
 }
 
+std::string NothingToPlace(const Font& font) {
+  for (int code = 1; code < 256; ++code) {
+    if (CharacterOf(font.page, code) == 0) continue;
+    const std::uint8_t* rows = font.Glyph(code);
+    if (std::any_of(rows, rows + font.height, [](std::uint8_t row) { return row != 0; })) return {};
+  }
+  return "no glyph of it has a character of code page " +
+         std::string(text::NameOfCodePage(font.page));
+}
+
 std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
   const fontimport::InputRead read = fontimport::ReadInputFile(path);
   if (!read.error.empty()) return {{std::nullopt, read.error, path}};
@@ -74,6 +84,8 @@ std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
     font.glyphs = converted.glyphTable;
     if (font.glyphs.size() != 256 * static_cast<std::size_t>(font.height)) {
       loaded.error = "internal error: the font did not convert to 256 glyphs";
+    } else if (std::string nothing = NothingToPlace(font); !nothing.empty()) {
+      loaded.error = std::move(nothing);
     } else {
       loaded.font = std::move(font);
     }
