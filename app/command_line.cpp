@@ -13,6 +13,8 @@
 
 namespace app {
 
+using text::Shown;
+
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   using Action = CommandLine::Action;
   CommandLine line;
@@ -82,28 +84,6 @@ std::string WindowTitle(const std::string& executableTitle,
   std::string path = (fs::path(workingDirectory) / *folder).lexically_normal().string();
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   return executableTitle + " - " + Shown(path);
-}
-
-std::string Shown(const std::string& text) {
-  std::string out;
-  char escaped[8];
-  auto escape = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[i]));
-      out += escaped;
-    }
-  };
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    const auto code = text::DecodeUtf8(text, at);
-    const bool control = code && (*code < 0x20 || (*code >= 0x7F && *code < 0xA0));
-    if (code && !control) {
-      out.append(text, start, at - start);
-    } else {
-      escape(start, at);
-    }
-  }
-  return out;
 }
 
 }  // namespace app

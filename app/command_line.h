@@ -36,8 +36,4 @@ std::string WindowTitle(const std::string& executableTitle,
                         const std::optional<std::string>& folder,
                         const std::string& workingDirectory);
 
-// text as it may be shown on a terminal or in a title bar: valid UTF-8, with control characters
-// and bytes of no UTF-8 sequence as \xNN.
-std::string Shown(const std::string& text);
-
 }  // namespace app

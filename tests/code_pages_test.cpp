@@ -123,3 +123,27 @@ TEST(Utf8, DecodesWellFormedAndRefusesMalformedSequences) {
 }
 
 }  // namespace
+
+// Names reach terminals, title bars and pages through one escaper: UTF-8 as it is, control
+// characters and bytes of no sequence as \xNN.
+TEST(Shown, KeepsUtf8AndEscapesControlsAndStrayBytes) {
+  EXPECT_EQ(text::Shown("\xD0\x96 \xC2\xA0ok"), "\xD0\x96 \xC2\xA0ok");
+  EXPECT_EQ(text::Shown("a\x1b[2Jb\tc\x7f"), "a\\x1b[2Jb\\x09c\\x7f");
+  EXPECT_EQ(text::Shown("\xC2\x9b"
+                        "31m"),
+            "\\xc2\\x9b31m");                             // CSI in UTF-8
+  EXPECT_EQ(text::Shown("\xE2\x82"), "\\xe2\\x82");       // cut short
+  EXPECT_EQ(text::Shown("\xC0\xAF"), "\\xc0\\xaf");       // overlong
+  EXPECT_EQ(text::Shown("bad\xFFname"), "bad\\xffname");  // no sequence at all
+}
+
+TEST(Utf8, AppendedSequencesDecodeBack) {
+  for (const std::uint32_t cp : {0x41u, 0x7Fu, 0x80u, 0x416u, 0x7FFu, 0x800u, 0x2302u, 0xFFFDu,
+                                 0x10000u, 0x1F600u, 0x10FFFFu}) {
+    std::string bytes;
+    text::AppendUtf8(bytes, cp);
+    std::size_t at = 0;
+    EXPECT_EQ(text::DecodeUtf8(bytes, at), cp) << std::hex << cp;
+    EXPECT_EQ(at, bytes.size()) << std::hex << cp;
+  }
+}

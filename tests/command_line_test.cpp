@@ -94,16 +94,6 @@ TEST(CommandLine, TitleNamesTheFolderAsAnAbsolutePath) {
   }
 }
 
-TEST(CommandLine, ShownIsValidUtf8WithoutControls) {
-  EXPECT_EQ(app::Shown("\xD0\x96 \xC2\xA0ok"), "\xD0\x96 \xC2\xA0ok");
-  EXPECT_EQ(app::Shown("a\x1b[2Jb\x7f"), "a\\x1b[2Jb\\x7f");
-  EXPECT_EQ(app::Shown("\xC2\x9b"
-                       "31m"),
-            "\\xc2\\x9b31m");                       // CSI in UTF-8
-  EXPECT_EQ(app::Shown("\xE2\x82"), "\\xe2\\x82");  // cut short
-  EXPECT_EQ(app::Shown("\xC0\xAF"), "\\xc0\\xaf");  // overlong
-}
-
 TEST(UserFonts, XdgDataHomeElseHomeAbsoluteOnly) {
   struct Case {
     const char* xdg;

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "fontlib/font.h"
+#include "fontlib/forms/forms.h"
 #include "test_support.h"
 #include "text/code_pages.h"
-#include "tools/import/font_import.h"
-#include "tools/import/forms/forms.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ Bytes Cpi(const std::vector<Entry>& entries, bool nt) {
 }
 
 // code page:height of every font read, or the error.
-std::string Summary(const fontimport::InputRead& read) {
+std::string Summary(const fontlib::InputRead& read) {
   if (!read.error.empty()) return read.error;
   std::string out;
   for (const auto& f : read.fonts) {
@@ -147,9 +147,9 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
        "437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 437:8 "
        "437:8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontlib::ReadInput(c.bytes)), c.want) << c.name;
 
-  const auto read = fontimport::ReadInput(Cpi({{437, 1, {14}}}, true));
+  const auto read = fontlib::ReadInput(Cpi({{437, 1, {14}}}, true));
   ASSERT_EQ(read.fonts.size(), 1u);
   const auto& font = *read.fonts[0].read.font;
   ASSERT_EQ(font.glyphs.size(), 256u);
@@ -166,7 +166,7 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     ++files;
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes d((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << entry.path();
+    ASSERT_TRUE(fontlib::forms::kKbdCp.looksLike(fontlib::ByteReader(d))) << entry.path();
     const int page = d[0x10] | d[0x11] << 8;
     const std::string p = std::to_string(page) + ":";
     // Each font's glyphs follow its 6-byte header; 972.cp's 8x8 font is blank.
@@ -177,15 +177,15 @@ TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
     };
     const std::string last =
         blank(0x22 + 2 * 6 + 256 * 30, 8) ? "every glyph it can place is blank" : "8";
-    EXPECT_EQ(Summary(fontimport::ReadInput(d)), p + "16 " + p + "14 " + p + last) << entry.path();
+    EXPECT_EQ(Summary(fontlib::ReadInput(d)), p + "16 " + p + "14 " + p + last) << entry.path();
     // The 8x16 glyph of 'A' as stored right after the headers.
-    const auto read = fontimport::ReadInput(d);
+    const auto read = fontlib::ReadInput(d);
     EXPECT_EQ(read.fonts[0].read.font->glyphs[65][5], Reverse(d[0x22 + 6 + 65 * 16 + 5]));
   }
   if (files == 0) GTEST_SKIP() << "kbd is not installed";
   // A PSF font is no .cp file, nor is a .cp file cut short.
   for (const Bytes& d : {Bytes{0x36, 4, 0, 8}, Bytes(9779, 0)}) {
-    EXPECT_FALSE(fontimport::forms::kKbdCp.looksLike(fontimport::ByteReader(d))) << d.size();
+    EXPECT_FALSE(fontlib::forms::kKbdCp.looksLike(fontlib::ByteReader(d))) << d.size();
   }
 }
 
@@ -245,7 +245,7 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
   };
   for (const Size size : {Size{8, 16, 4}, Size{5, 7, 1}, Size{6, 13, 2}}) {
     std::ofstream(bdf) << TestBdf(size.width, size.height, size.descent);
-    const auto original = fontimport::ReadFont(ReadAll(bdf));
+    const auto original = fontlib::ReadFont(ReadAll(bdf));
     ASSERT_TRUE(original.font) << original.error;
     // bdftopcf writes rows padded to 8 bytes wrongly, and where a scan unit is wider than the
     // pad and the byte order is not the bit order it swaps bytes across rows, losing some;
@@ -257,9 +257,9 @@ TEST(PcfReader, EveryLayoutReadsAsPcf2bdfReadsIt) {
                                       " -o " + pcf + " " + bdf + " && pcf2bdf -o " + back + " " +
                                       pcf;
           ASSERT_EQ(std::system(command.c_str()), 0) << command;
-          const auto got = fontimport::ReadFont(ReadAll(pcf));
+          const auto got = fontlib::ReadFont(ReadAll(pcf));
           const std::string what = command + " " + std::to_string(size.height);
-          const auto want = fontimport::ReadFont(ReadAll(back));
+          const auto want = fontlib::ReadFont(ReadAll(back));
           if (!want.font) {
             // With the byte order not the bit order, a scan unit of 2 or 4 and a pad of 2 or
             // more, bdftopcf writes no pixel at all.
@@ -1109,7 +1109,7 @@ TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
   // Little-endian throughout, so that the patches below need no byte order.
   ASSERT_EQ(std::system(("bdftopcf -p1 -u1 -l -L -o " + pcf + " " + bdf).c_str()), 0);
   const Bytes made = ReadAll(pcf);
-  ASSERT_TRUE(fontimport::ReadFont(made).font);
+  ASSERT_TRUE(fontlib::ReadFont(made).font);
   auto get32 = [](const Bytes& d, std::size_t at) {
     return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8 | d.at(at + 2) << 16 |
                                       d.at(at + 3) << 24);
@@ -1138,7 +1138,7 @@ TEST(PcfReader, GlyphsOutsideTheBitmapsAndEncodingsOfNoGlyphAreRefused) {
       {"an encoding of no glyph", noGlyph, "PCF: an encoding names no glyph"},
   };
   for (const auto& c : cases) {
-    const auto read = fontimport::ReadFont(c.bytes);
+    const auto read = fontlib::ReadFont(c.bytes);
     EXPECT_FALSE(read.font) << c.name;
     EXPECT_EQ(read.error, c.error) << c.name;
   }

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "fontlib/font.h"
+#include "fontlib/forms/forms.h"
 #include "test_support.h"
 #include "text/code_pages.h"
-#include "tools/import/font_import.h"
-#include "tools/import/forms/forms.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // page:cell height of every font read (without "page:" for a font of none), or each font's refusal,
 // or the error.
-std::string Summary(const fontimport::InputRead& read) {
+std::string Summary(const fontlib::InputRead& read) {
   if (!read.error.empty()) return read.error;
   std::string out;
   for (const auto& f : read.fonts) {
@@ -253,7 +253,7 @@ struct Case {
 
 // Each case as ReadInput sees it, so that the forms are found by their look alone.
 void ExpectCases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(Summary(fontimport::ReadInput(c.bytes)), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Summary(fontlib::ReadInput(c.bytes)), c.want) << c.name;
 }
 
 TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
@@ -363,9 +363,9 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   ExpectCases(cases);
 
   // A filter reads whole only the fonts it takes, by page and rows; the rest are counted.
-  const auto filtered =
-      fontimport::ReadInput(Ne({greek.Build(), v2.Build()}),
-                            [](int page, int rows) { return page == 1251 && rows == 8; });
+  const auto filtered = fontlib::ReadInput(Ne({greek.Build(), v2.Build()}), [](int page, int rows) {
+    return page == 1251 && rows == 8;
+  });
   EXPECT_EQ(Summary(filtered), "1251:8");
   EXPECT_EQ(filtered.skipped, 1u);
 
@@ -383,7 +383,7 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   }
 
   // The glyphs at their codes, narrower ones at the cell's left, blank below the first.
-  const auto read = fontimport::ReadInput(Ne({proportional.Build()}));
+  const auto read = fontlib::ReadInput(Ne({proportional.Build()}));
   ASSERT_EQ(read.fonts.size(), 1u);
   const auto& font = *read.fonts[0].read.font;
   EXPECT_EQ(font.width, 7);
@@ -397,13 +397,13 @@ TEST(WindowsFonts, FntAndFonFilesGiveEachFittingFontInItsCharSetsPage) {
   EXPECT_EQ(font.glyphs[31], std::vector<std::uint8_t>(16, 0));
   // Named by the character set's page: 1252's 0xC6 is Æ.
   EXPECT_EQ(font.glyphOf.at(0xC6), 0xC6u);
-  const auto cyrillic = fontimport::ReadInput(Pe({v2.Build()}));
+  const auto cyrillic = fontlib::ReadInput(Pe({v2.Build()}));
   EXPECT_EQ(cyrillic.fonts[0].read.font->glyphOf.at(0x0416), 0xC6u);  // Ж in 1251
   // The baseline is kept: 13 rows of 8x13 with 2 below go below one blank row.
   Fnt courier;
   courier.height = 13;
   courier.ascent = 11;
-  const auto padded = fontimport::ReadInput(courier.Build());
+  const auto padded = fontlib::ReadInput(courier.Build());
   EXPECT_EQ(padded.fonts[0].read.font->glyphs['A'][1], Reverse(StoredRow('A', 0)));
   EXPECT_EQ(padded.fonts[0].read.font->glyphs['A'][0], 0);
 }
@@ -446,18 +446,18 @@ TEST(PcForms, Fontx2XbinAndUnifontHexReadTheirFontsAndRefuseTheRest) {
   ExpectCases(cases);
 
   // The glyphs as stored, in order (FONTX2, XBIN) or by code point (hex).
-  const auto fontx2 = fontimport::ReadFont(Fontx2(6, 16));
+  const auto fontx2 = fontlib::ReadFont(Fontx2(6, 16));
   ASSERT_TRUE(fontx2.font) << fontx2.error;
   EXPECT_EQ(fontx2.font->width, 6);
   EXPECT_TRUE(fontx2.font->glyphOf.empty());
   EXPECT_EQ(fontx2.font->glyphs[0xB1][5], Reverse(StoredRow(0xB1, 5, 6)));
-  const auto xbin = fontimport::ReadFont(Xbin(16, 1 | 2 | 16, 512));
+  const auto xbin = fontlib::ReadFont(Xbin(16, 1 | 2 | 16, 512));
   ASSERT_TRUE(xbin.font) << xbin.error;
   ASSERT_EQ(xbin.font->glyphs.size(), 256u);
   EXPECT_EQ(xbin.font->glyphs[200][9], Reverse(StoredRow(200, 9)));
   EXPECT_EQ(xbin.font->notes,
             std::vector<std::string>{"the second 256 glyphs of its 512 left out"});
-  const auto unifont = fontimport::ReadFont(Text(hex));
+  const auto unifont = fontlib::ReadFont(Text(hex));
   ASSERT_TRUE(unifont.font) << unifont.error;
   ASSERT_EQ(unifont.font->glyphs.size(), 2u);
   EXPECT_EQ(unifont.font->glyphs[unifont.font->glyphOf.at(0x42)][3], Reverse(StoredRow(0x42, 3)));

@@ -18,16 +18,16 @@
 #include <optional>
 #include <set>
 
+#include "cli/output.h"
 #include "fontfile/font_file.h"
+#include "fontlib/font.h"
+#include "fontlib/names.h"
 #include "test_support.h"
-#include "tools/import/font_import.h"
-#include "tools/import/naming.h"
-#include "tools/import/output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fontimport::ReadFont;
+using fontlib::ReadFont;
 using testing_support::TempDir;
 
 const char* kConsoleFonts = "/usr/share/consolefonts";
@@ -124,11 +124,11 @@ TEST_F(ImportTest, PsfIsRemappedGlyphByGlyphToEveryCodePage) {
     const std::string path = std::string(kConsoleFonts) + "/" + name + ".psf.gz";
     const Psf1 reference = LoadPsf1(path);
     ASSERT_GT(reference.height, 0) << name;
-    const auto read = fontimport::ReadFontFile(path);
+    const auto read = fontlib::ReadFontFile(path);
     ASSERT_TRUE(read.font) << name << ": " << read.error;
     for (const char* pageName : {"437", "850", "866", "1251", "1253", "koi8-r"}) {
       const auto page = *text::CodePageByName(pageName);
-      const auto converted = fontimport::Convert(*read.font, page);
+      const auto converted = fontlib::Convert(*read.font, page);
       ASSERT_EQ(converted.glyphTable.size(), 256u * reference.height);
       int missing = 0;
       for (int code = 0; code < 256; ++code) {
@@ -156,12 +156,12 @@ TEST_F(ImportTest, ARawTableIsTheSameGlyphsInTheOtherBitOrder) {
     raw.insert(raw.end(), reference.glyphs[g].begin(), reference.glyphs[g].end());
   const auto read = ReadFont(raw);
   ASSERT_TRUE(read.font) << read.error;
-  const auto converted = fontimport::Convert(*read.font, text::CodePage::k1251);
+  const auto converted = fontlib::Convert(*read.font, text::CodePage::k1251);
   EXPECT_FALSE(converted.remapped);  // a raw table names no characters: kept in order
   for (std::size_t i = 0; i < raw.size(); ++i) {
     ASSERT_EQ(converted.glyphTable[i], Reverse(raw[i])) << i;
   }
-  const auto file = fontimport::FontFileOf(converted);
+  const auto file = fontlib::FontFileOf(converted);
   EXPECT_EQ(fontfile::CheckFontFile(file.data(), file.size()), fontfile::FontKind::k8x16);
 }
 
@@ -191,11 +191,11 @@ TEST_F(ImportTest, ABdfMadeFromAPsfConvertsToTheSameTable) {
   bdf += "ENDFONT\n";
   const auto fromBdf = ReadFont(Bytes(bdf));
   ASSERT_TRUE(fromBdf.font) << fromBdf.error;
-  const auto fromPsf = fontimport::ReadFontFile(path);
+  const auto fromPsf = fontlib::ReadFontFile(path);
   ASSERT_TRUE(fromPsf.font);
   for (auto page : {text::CodePage::k1251, text::CodePage::k866}) {
-    EXPECT_EQ(fontimport::Convert(*fromBdf.font, page).glyphTable,
-              fontimport::Convert(*fromPsf.font, page).glyphTable);
+    EXPECT_EQ(fontlib::Convert(*fromBdf.font, page).glyphTable,
+              fontlib::Convert(*fromPsf.font, page).glyphTable);
   }
 }
 
@@ -305,7 +305,7 @@ TEST(ImportRefusals, WhatIsNotAFontIsRefusedWithItsReason) {
 
 TEST(ImportReaders, TakeWhatTheyCanVouchFor) {
   const auto raw = Raw(16);
-  auto glyphRow = [](const fontimport::ReadResult& read, std::size_t glyph) {
+  auto glyphRow = [](const fontlib::ReadResult& read, std::size_t glyph) {
     return read.font ? read.font->glyphs.at(glyph).at(0) : -1;
   };
   struct Case {
@@ -339,7 +339,7 @@ TEST(ImportReaders, TakeWhatTheyCanVouchFor) {
   };
   for (const auto& c : cases) {
     // As the tool reads its inputs: containers first.
-    const auto input = fontimport::ReadInput(c.bytes);
+    const auto input = fontlib::ReadInput(c.bytes);
     ASSERT_EQ(input.fonts.size(), 1u) << c.name << ": " << input.error;
     const auto& read = input.fonts[0].read;
     ASSERT_TRUE(read.font) << c.name << ": " << read.error;
@@ -355,13 +355,13 @@ TEST(ImportReaders, DuplicateBdfEncodingsKeepTheFirstAndSaySo) {
   ASSERT_TRUE(read.font) << read.error;
   ASSERT_EQ(read.font->notes.size(), 1u);
   EXPECT_EQ(read.font->notes[0], "1 duplicate encoding (the first glyph of each kept)");
-  const auto converted = fontimport::Convert(*read.font, text::CodePage::k437);
+  const auto converted = fontlib::Convert(*read.font, text::CodePage::k437);
   EXPECT_EQ(converted.glyphTable[65 * 8], 0x01);  // the first glyph: its leftmost pixel
 }
 
 TEST(ImportOutput, NothingFailingTheFontFileCheckIsWritten) {
   TempDir dir;
-  const fontimport::Destination dest{dir.Path(), "x.fnt", false};
+  const cli::Destination dest{dir.Path(), "x.fnt", false};
   auto good = fontfile::FontFileBytes(16, std::vector<std::uint8_t>(256 * 16, 0));
   auto oneByteMore = fontfile::FontFileHeader(256 * 16 + 1);
   oneByteMore.resize(fontfile::kHeaderSize + 256 * 16 + 1, 0);
@@ -371,22 +371,14 @@ TEST(ImportOutput, NothingFailingTheFontFileCheckIsWritten) {
   const std::vector<std::vector<std::uint8_t>> broken = {
       std::vector<std::uint8_t>(3333, 254), wrongHeight, oneByteMore, {}};
   for (const auto& bytes : broken) {
-    const std::string error = fontimport::WriteFontFile(dest, bytes, 16);
+    const std::string error = cli::WriteFontFile(dest, bytes, 16);
     EXPECT_EQ(error.rfind("internal error: ", 0), 0u) << error;
     EXPECT_NE(error.find(", nothing written"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(dir.Path())) << bytes.size();
   }
-  EXPECT_EQ(fontimport::WriteFontFile(dest, good, 8).substr(0, 15), "internal error:");
-  EXPECT_EQ(fontimport::WriteFontFile(dest, good, 16), "");
+  EXPECT_EQ(cli::WriteFontFile(dest, good, 8).substr(0, 15), "internal error:");
+  EXPECT_EQ(cli::WriteFontFile(dest, good, 16), "");
   EXPECT_EQ(fs::file_size(dir / "x.fnt"), 4101u);
-}
-
-TEST(ImportOutput, ControlBytesAreShownEscaped) {
-  EXPECT_EQ(fontimport::Printable("a\x1b[2Jb\tc\x7f"), "a\\x1b[2Jb\\x09c\\x7f");
-  EXPECT_EQ(fontimport::Printable("\xc2\x9b"
-                                  "31m"),
-            "\\xc2\\x9b31m");  // CSI in UTF-8
-  EXPECT_EQ(fontimport::Printable("\xd0\x96.fnt \xc2\xa0"), "\xd0\x96.fnt \xc2\xa0");
 }
 
 TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
@@ -404,10 +396,10 @@ TEST(ImportRefusals, DamagedOrExplodingGzipIsRefused) {
   ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
   packed.resize(s.total_out);
   deflateEnd(&s);
-  EXPECT_FALSE(fontimport::Decompress(packed, error));
+  EXPECT_FALSE(fontlib::Decompress(packed, error));
   EXPECT_NE(error.find("16 MiB"), std::string::npos) << error;
   packed.resize(packed.size() / 2);
-  EXPECT_FALSE(fontimport::Decompress(packed, error));
+  EXPECT_FALSE(fontlib::Decompress(packed, error));
   EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
@@ -454,17 +446,17 @@ TEST(ImportNames, NamesAreTheFileNameAndWhatTheNameDoesNotSayYet) {
       {"ega-8x16.cpi", 850, 8, 16, "", "ega-8x16-850.fnt"},
   };
   for (const auto& c : cases) {
-    fontimport::OutputFacts facts;
+    fontlib::OutputFacts facts;
     facts.containerPage = c.containerPage;
     facts.width = c.width;
     facts.height = c.height;
     facts.mappedPage = c.mappedPage;
-    EXPECT_EQ(fontimport::OutputName(c.file, facts), c.want) << c.file << " " << c.mappedPage;
+    EXPECT_EQ(fontlib::OutputName(c.file, facts), c.want) << c.file << " " << c.mappedPage;
   }
 
   for (const char* bad : {"", ".", "..", "../x", "a/b"})
-    EXPECT_FALSE(fontimport::IsSafeName(bad)) << bad;
-  EXPECT_TRUE(fontimport::IsSafeName("..x.fnt"));
+    EXPECT_FALSE(fontlib::IsSafeName(bad)) << bad;
+  EXPECT_TRUE(fontlib::IsSafeName("..x.fnt"));
 }
 
 // The command itself: lines, exit status, no overwriting, names that would leave the folder.

@@ -17,9 +17,9 @@
 
 #include "app/icon.h"
 #include "fontfile/font_file.h"
+#include "fontlib/png.h"
 #include "platform/file_system.h"
 #include "platform/palette.h"
-#include "tools/export/png.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string Png(const platform::Image& picture, int size) {
       rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
     }
   }
-  return fontexport::EncodePng(size, size, rgb);
+  return fontlib::EncodePng(size, size, rgb);
 }
 
 }  // namespace

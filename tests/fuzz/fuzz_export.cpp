@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/font_export.h"
-#include "tools/import/font_import.h"
+#include "fontlib/font.h"
+#include "fontlib/writers.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ void Require(bool holds, const char* what) {
   }
 }
 
-void CheckChart(const fontexport::Font& font, int scale) {
-  const std::string png = fontexport::PngChartOf(font, scale);
+void CheckChart(const fontlib::Font& font, int scale) {
+  const std::string png = fontlib::PngChartOf(font, scale);
   Require(!png.empty(), "a chart at a scale in range");
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -36,7 +36,7 @@ void CheckChart(const fontexport::Font& font, int scale) {
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   Require(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0,
           "libpng decodes it");
-  const auto layout = fontexport::ChartLayoutOf(font, scale);
+  const auto layout = fontlib::ChartLayoutOf(font, scale);
   Require(static_cast<int>(image.width) == layout.width &&
               static_cast<int>(image.height) == layout.pictureHeight,
           "the chart's size");
@@ -56,7 +56,7 @@ void CheckChart(const fontexport::Font& font, int scale) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  fontexport::Font font;
+  fontlib::Font font;
   font.page = text::kCodePages[data[0] % text::kCodePages.size()].page;
   font.height = (data[1] & 3) == 0 ? 8 : (data[1] & 3) == 1 ? 14 : 16;
   const std::size_t nameLength = std::min<std::size_t>(data[2] % 24, size - 3);
@@ -68,29 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The export refuses exactly the fonts whose PSF the readers find blank, and writes no form
   // of them.
-  const std::vector<std::uint8_t> psf = fontexport::Psf2Of(font);
-  const bool refused = !fontexport::NothingToPlace(font).empty();
-  Require(refused != fontimport::ReadFont(psf).font.has_value(),
+  const std::vector<std::uint8_t> psf = fontlib::Psf2Of(font);
+  const bool refused = !fontlib::NothingToPlace(font).empty();
+  Require(refused != fontlib::ReadFont(psf).font.has_value(),
           "the export's blank rule is the readers'");
   if (refused) return 0;
 
-  const std::string bdfText = fontexport::BdfOf(font);
+  const std::string bdfText = fontlib::BdfOf(font);
   const std::vector<std::uint8_t> bdf(bdfText.begin(), bdfText.end());
-  const std::vector<std::uint8_t> raw = fontexport::RawOf(font);
+  const std::vector<std::uint8_t> raw = fontlib::RawOf(font);
   for (const auto& [form, bytes] : {std::pair{"psf", &psf}, {"bdf", &bdf}, {"raw", &raw}}) {
-    Require(fontexport::CheckReadsBack(font, form, *bytes).empty(), form);
+    Require(fontlib::CheckReadsBack(font, form, *bytes).empty(), form);
   }
   // Said without the export's own helper: a code whose character no other code shows comes back
   // as it went.
-  const auto back = fontimport::Convert(*fontimport::ReadFont(psf).font, font.page);
+  const auto back = fontlib::Convert(*fontlib::ReadFont(psf).font, font.page);
   std::set<std::uint32_t> seen, twice;
   for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = fontexport::CharacterOf(font.page, code);
+    const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
     if (cp != 0 && !seen.insert(cp).second) twice.insert(cp);
   }
   const auto h = static_cast<std::size_t>(font.height);
   for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = fontexport::CharacterOf(font.page, code);
+    const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
     if (cp == 0 || twice.count(cp)) continue;
     Require(std::memcmp(back.glyphTable.data() + code * h, font.Glyph(code), h) == 0,
             "a PSF glyph of its own character comes back");

@@ -14,14 +14,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/import/font_import.h"
-#include "tools/import/forms/forms.h"
-#include "tools/import/output.h"
-#include "tools/import/page_choice.h"
+#include "cli/output.h"
+#include "fontlib/font.h"
+#include "fontlib/forms/forms.h"
+#include "fontlib/page_choice.h"
 
 namespace fuzzing {
 
-using Reader = fontimport::InputRead (*)(const std::vector<std::uint8_t>&);
+using Reader = fontlib::InputRead (*)(const std::vector<std::uint8_t>&);
 
 // A code page chosen by the input, so that every page is tried.
 inline text::CodePage PageFor(std::size_t size) {
@@ -38,8 +38,8 @@ inline bool Lit(const std::vector<std::uint8_t>& rows) {
 
 // Whether the font's conversion to page must show a lit glyph: it keeps its order and one of
 // its first 256 glyphs is lit, or one of its lit glyphs names a character of page.
-inline bool MustShowALitGlyph(const fontimport::SourceFont& font, text::CodePage page) {
-  if (!fontimport::NamesCharacters(font)) {
+inline bool MustShowALitGlyph(const fontlib::SourceFont& font, text::CodePage page) {
+  if (!fontlib::NamesCharacters(font)) {
     for (std::size_t g = 0; g < font.glyphs.size() && g < 256; ++g) {
       if (Lit(font.glyphs[g])) return true;
     }
@@ -50,7 +50,7 @@ inline bool MustShowALitGlyph(const fontimport::SourceFont& font, text::CodePage
   }
   // The glyph a code takes: in the page's order the one at the code, else the one at the code
   // when it names the code's character too, else the first that does.
-  const bool inOrder = fontimport::InPageOrder(font, page);
+  const bool inOrder = fontlib::InPageOrder(font, page);
   for (int code = 1; code < 256; ++code) {
     const auto at = static_cast<std::size_t>(code);
     if (inOrder && at < font.glyphs.size()) {
@@ -73,9 +73,9 @@ inline bool MustShowALitGlyph(const fontimport::SourceFont& font, text::CodePage
 
 // The font file of font converted to page with fills, after checking it as above; the tool's
 // readers (ReadInput, not a form's own) refuse fonts without a lit glyph to place.
-inline std::vector<std::uint8_t> CheckConverts(
-    const fontimport::SourceFont& font, text::CodePage page,
-    const std::vector<fontimport::SourceFont>& fills = {}, bool readByTheTool = true) {
+inline std::vector<std::uint8_t> CheckConverts(const fontlib::SourceFont& font, text::CodePage page,
+                                               const std::vector<fontlib::SourceFont>& fills = {},
+                                               bool readByTheTool = true) {
   const int h = font.height;
   Require(h == 8 || h == 14 || h == 16);
   for (const auto& rows : font.glyphs) Require(rows.size() == static_cast<std::size_t>(h));
@@ -90,7 +90,7 @@ inline std::vector<std::uint8_t> CheckConverts(
     placesALitGlyph = placesALitGlyph || Lit(font.glyphs[glyph]);
   }
   Require(!readByTheTool || placesALitGlyph || MustShowALitGlyph(font, page));
-  const auto converted = fontimport::Convert(font, page, fills);
+  const auto converted = fontlib::Convert(font, page, fills);
   Require(converted.height == h && converted.glyphTable.size() == 256u * h);
   Require(!MustShowALitGlyph(font, page) || Lit(converted.glyphTable));
   // A font in the page's order comes out byte for byte.
@@ -99,26 +99,26 @@ inline std::vector<std::uint8_t> CheckConverts(
                        converted.glyphTable.begin() + g * h));
   }
   // Under auto a font that names its characters gets a page, or a reason to keep its order.
-  if (fontimport::NamesCharacters(font)) {
-    const auto choice = fontimport::ChooseCodePage(font, fills);
+  if (fontlib::NamesCharacters(font)) {
+    const auto choice = fontlib::ChooseCodePage(font, fills);
     Require(choice.page.has_value() != !choice.why.empty());
   }
-  const auto file = fontimport::FontFileOf(converted);
-  Require(fontimport::CheckOutput(file, h).empty());
+  const auto file = fontlib::FontFileOf(converted);
+  Require(cli::CheckOutput(file, h).empty());
   // An output imported again, as any input is, is itself, whatever the page asked. (A blank one
   // is not a font to import: the tool refuses to write it.)
   if (!Lit(converted.glyphTable)) return file;
-  const auto back = fontimport::ReadInput(file);
+  const auto back = fontlib::ReadInput(file);
   Require(back.error.empty() && back.fonts.size() == 1 && back.fonts[0].read.font);
   const auto& again = *back.fonts[0].read.font;
   Require(again.form == "font file" && again.height == h);
-  Require(fontimport::FontFileOf(fontimport::Convert(again, page)) == file);
+  Require(fontlib::FontFileOf(fontlib::Convert(again, page)) == file);
   return file;
 }
 
 // The font files of every font read from bytes, each checked as above; fonts, or the reason
 // there are none, and a reason for every font refused.
-inline std::vector<std::vector<std::uint8_t>> CheckRead(const fontimport::InputRead& read,
+inline std::vector<std::vector<std::uint8_t>> CheckRead(const fontlib::InputRead& read,
                                                         text::CodePage page, bool readByTheTool) {
   Require(read.fonts.empty() != read.error.empty());
   std::vector<std::vector<std::uint8_t>> files;
@@ -140,9 +140,9 @@ inline std::vector<std::vector<std::uint8_t>> CheckRead(const fontimport::InputR
 inline void CheckReader(Reader reader, const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
   const auto page = PageFor(size);
-  const bool tool = reader == static_cast<Reader>(fontimport::ReadInput);
+  const bool tool = reader == static_cast<Reader>(fontlib::ReadInput);
   Require(CheckRead(reader(bytes), page, tool) == CheckRead(reader(bytes), page, tool));
-  if (!tool) CheckRead(fontimport::ReadInput(bytes), page, true);
+  if (!tool) CheckRead(fontlib::ReadInput(bytes), page, true);
 }
 
 }  // namespace fuzzing

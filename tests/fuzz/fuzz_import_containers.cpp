@@ -3,6 +3,6 @@
 #include "fuzz_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzing::CheckReader(fontimport::ReadInput, data, size);
+  fuzzing::CheckReader(fontlib::ReadInput, data, size);
   return 0;
 }

@@ -6,14 +6,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t split = std::min<std::size_t>(size - 2, data[0] | data[1] << 8);
-  const auto main = fontimport::ReadFont({data + 2, data + 2 + split});
-  const auto fill = fontimport::ReadFont({data + 2 + split, data + size});
+  const auto main = fontlib::ReadFont({data + 2, data + 2 + split});
+  const auto fill = fontlib::ReadFont({data + 2 + split, data + size});
   if (!main.font || !fill.font) return 0;
   const auto page = fuzzing::PageFor(size);
   const auto file = fuzzing::CheckConverts(*main.font, page, {*fill.font});
   fuzzing::Require(fuzzing::CheckConverts(*main.font, page, {*fill.font}) == file);
-  const auto with = fontimport::Convert(*main.font, page, {*fill.font});
-  const auto without = fontimport::Convert(*main.font, page);
+  const auto with = fontlib::Convert(*main.font, page, {*fill.font});
+  const auto without = fontlib::Convert(*main.font, page);
   fuzzing::Require(with.missing <= without.missing);
   if (fill.font->height != main.font->height)
     fuzzing::Require(with.glyphTable == without.glyphTable);

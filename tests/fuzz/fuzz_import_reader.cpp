@@ -5,11 +5,11 @@
 namespace {
 
 #ifdef FUZZ_FORM
-fontimport::InputRead Read(const std::vector<std::uint8_t>& bytes) {
-  return FUZZ_FORM.read(fontimport::ByteReader(bytes), {});
+fontlib::InputRead Read(const std::vector<std::uint8_t>& bytes) {
+  return FUZZ_FORM.read(fontlib::ByteReader(bytes), {});
 }
 #else
-const fuzzing::Reader Read = fontimport::ReadInput;
+const fuzzing::Reader Read = fontlib::ReadInput;
 #endif
 
 }  // namespace

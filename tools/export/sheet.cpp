@@ -1,10 +1,10 @@
+#include "tools/export/sheet.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tools/export/font_export.h"
-
-namespace fontexport {
+namespace sheet {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& e
   return out;
 }
 
-}  // namespace fontexport
+}  // namespace sheet

@@ -1,0 +1,50 @@
+#pragma once
+
+// Writing the import's results: all or nothing, and only what the program's own font file
+// check accepts.
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/inputs.h"
+
+namespace cli {
+
+struct Destination {
+  std::string dir;
+  std::string name;      // a safe name (IsSafeName)
+  bool replace = false;  // true: an existing dir/name is replaced; false: it is left alone
+};
+
+// Why the font file for a table of `height` rows must not be written: "" when the program's
+// own check takes file as a font of that height, else an "internal error: ..., nothing written"
+// line. A converter fault thus becomes a refusal, never a broken file.
+std::string CheckOutput(const std::vector<std::uint8_t>& file, int height);
+
+// What is at dir/name before bytes are put there: nothing, the same bytes already, a file that
+// is one of inputs (by device and inode, as the name is or through its link), or something
+// else.
+enum class InPlace { kNothing, kSame, kInput, kOther };
+InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
+                 const std::set<FileId>& inputs);
+
+// Puts bytes at dir/name all or nothing: they are written to a temporary dot-file in dir (never
+// listed by the browser), flushed, and then linked into place without replacing anything, or
+// renamed over the old file when dest.replace. Whenever the process is killed, dir/name is the
+// old file or the whole new one. The mode follows the umask. placed runs right after the file
+// is in place with the ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) held, so that
+// such a signal cannot come between the two: a caller that prints the file's line there
+// leaves no file without its line. Returns "" when written, else the reason without the path
+// ("cannot be written: File too large"), with the system's own words for it.
+std::string WriteAtomically(const Destination& dest, std::string_view bytes,
+                            const std::function<void()>& placed = {});
+
+// WriteAtomically for a font file that CheckOutput accepts; otherwise CheckOutput's refusal.
+std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
+                          int height, const std::function<void()>& placed = {});
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#include "fontlib/cell.h"
+
+namespace fontlib {
+
+int CellHeight(int height) {
+  if (height < 1 || height > 16) return 0;
+  if (height <= 8) return 8;
+  return height <= 14 ? 14 : 16;
+}
+
+SourceFont FitCell(const SourceFont& font) {
+  SourceFont out = font;
+  if (out.readHeight == 0) out.readHeight = font.height;
+  const int cell = CellHeight(font.height);
+  if (cell == 0 || cell == font.height) return out;
+  const int extra = cell - font.height;
+  const int top = font.descent ? extra : extra / 2;
+  for (auto& rows : out.glyphs) {
+    rows.insert(rows.begin(), static_cast<std::size_t>(top), 0);
+    rows.resize(static_cast<std::size_t>(cell), 0);
+  }
+  out.height = cell;
+  return out;
+}
+
+}  // namespace fontlib

@@ -1,0 +1,149 @@
+#pragma once
+
+// Turns PC screen fonts of other forms into the program's font file: raw glyph tables, PSF
+// (versions 1 and 2), BDF, X11 PCF, and the containers of DOS code page fonts (.cpi, kbd's
+// .cp), each gzip-compressed or not. Fonts that name their characters (a PSF Unicode table,
+// BDF and PCF encodings, a container's code page) can be remapped to a code page; others keep
+// their first 256 glyphs in order.
+//
+// Reading (read_input.cpp, and one file per form in forms/) is kept apart from converting
+// (font_import.cpp), naming (naming.h) and writing (output.h): a reader either refuses its
+// bytes with a reason or returns a SourceFont fitted to a cell of the font file format
+// (cell.h), whose every glyph has exactly `height` rows.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/code_pages.h"
+
+namespace fontlib {
+
+// Inputs larger than this, compressed or not, are refused: no screen font comes near it.
+constexpr std::size_t kMaxInputBytes = 16 << 20;
+
+// A font as read: glyphs of 8 pixels by `height` rows, one byte a row, bit 0 the leftmost pixel.
+struct SourceFont {
+  std::string form;    // "raw", "PSF1", "PSF2", "BDF", "PCF", "CPI", "CP", "font file"
+  int height = 0;      // rows of every glyph: 8, 14 or 16 once fitted to the cell
+  int width = 8;       // columns the glyphs use as read, from the left; the rest is blank
+  int readHeight = 0;  // rows as read, before the cell's blank rows were added
+  // Rows of the cell below the baseline (negative when the baseline lies below the cell);
+  // none when the form gives no baseline.
+  std::optional<int> descent;
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  // Code point -> index of the first glyph that shows it; empty when the font names none.
+  std::map<std::uint32_t, std::size_t> glyphOf;
+  // Code point -> the later glyphs that show it too, in order: a Unicode table may name one
+  // character on several glyphs.
+  std::multimap<std::uint32_t, std::size_t> laterGlyphsOf;
+  // Whether glyph i is the font's glyph at code i (PSF, raw tables, containers); false where the
+  // glyphs are kept in encoding order without gaps (BDF, PCF).
+  bool positional = true;
+  // Code (0-31, 127) -> the glyph the font itself holds there, for forms whose glyphs at those
+  // codes are not the PC's symbols (the line pieces of X11 fonts of a code page's charset).
+  std::map<int, std::size_t> ownGlyphAt;
+  // The code page the font's charset declares (a BDF or PCF font's), if it is one known here.
+  std::optional<text::CodePage> charsetPage;
+  // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
+  std::vector<std::string> notes;
+};
+
+struct ReadResult {
+  std::optional<SourceFont> font;
+  std::string error;  // why it was refused, when font is empty
+};
+
+// Decompresses gzip data (bytes starting 1F 8B), every member of it; other bytes come back as
+// they are. None, with the reason in error, for damaged data, bytes after the last member or
+// more than kMaxInputBytes.
+std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8_t>& bytes,
+                                                    std::string& error);
+
+// Reads a font of any supported form, gzip-compressed or not. Bytes are a raw table only when
+// nothing else says what they are: no form they look like reads a font from them, they are
+// not gzip data, and they are not plainly text.
+ReadResult ReadFont(const std::vector<std::uint8_t>& bytes);
+
+// The bytes of the regular file at path, at most kMaxInputBytes; none, with the reason in
+// error, for anything else.
+std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
+                                                        std::string& error);
+
+// Reads the regular file at path with ReadFont.
+ReadResult ReadFontFile(const std::string& path);
+
+struct InputFont {
+  std::optional<int> containerPage;  // the code page a container holds the font in
+  ReadResult read;
+};
+
+struct InputRead {
+  std::vector<InputFont> fonts;  // one for a font file, every font for a container
+  std::string error;             // why nothing at all could be read; then fonts is empty
+  std::size_t skipped = 0;       // fonts of a container that a FontFilter left out
+};
+
+// Which fonts of a container to read whole, by the code page the container holds each in and
+// its rows as read.
+using FontFilter = std::function<bool(int codePage, int height)>;
+
+// Reads the font, or the fonts of a container, in bytes (gzip-compressed or not). A container
+// font of a supported code page names its characters by that page.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
+
+// ReadInput, reading whole only the fonts of a container that take accepts; the others are
+// checked, and left out unless refused.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take);
+
+// Reads the regular file at path with ReadInput.
+InputRead ReadInputFile(const std::string& path);
+
+struct Converted {
+  std::vector<std::uint8_t> glyphTable;  // 256 × height bytes
+  int height = 0;
+  int missing = 0;    // codes of the page with a character no font had a glyph for (left blank)
+  int landed = 0;     // codes given a glyph of the font itself (not of a fill)
+  int borrowed = 0;   // codes given the glyph of a look-alike character of the font (► from ▶)
+  int ownAtCode = 0;  // codes given the glyph the font holds there (ownGlyphAt)
+  bool inPageOrder = false;  // the font's first glyphs were kept byte for byte (InPageOrder)
+  bool remapped = false;     // false: the first 256 glyphs were kept in order
+};
+
+// Whether a font holds its glyphs in page's own order: positional, and every glyph of codes
+// 1-255 that names a character other than a control character names page's character of its
+// code (codes the page leaves without a character aside), at least one of them.
+bool InPageOrder(const SourceFont& font, text::CodePage page);
+
+// The 256 glyphs of `page` from font. A font in the page's order keeps its glyphs byte for byte;
+// otherwise codes the font holds glyphs of its own at (ownGlyphAt) keep them, and each other code
+// takes the glyph of its character: the font's glyph at that code when it names the character,
+// else the font's first that does, else the first fill's (same height) that has it, else the
+// font's glyph of a look-alike character (► from ▶, ◄ from ◀), else blank. Nothing is drawn here.
+// A font that names no characters keeps its first 256 glyphs in order.
+Converted Convert(const SourceFont& font, text::CodePage page,
+                  const std::vector<SourceFont>& fills = {});
+
+struct Coverage {
+  int shown = 0;    // codes 1-255 that Convert gives a glyph of font or fills
+  int missing = 0;  // codes with a character that Convert would leave blank
+  int landed = 0;   // codes given a glyph of the font itself
+  bool inPageOrder = false;
+};
+
+// What Convert(font, page, fills) would show and leave blank, without converting.
+Coverage CoverageOf(const SourceFont& font, text::CodePage page,
+                    const std::vector<SourceFont>& fills = {});
+
+// Whether a font names what its glyphs show (a Unicode table, a charset, a container's page);
+// else it keeps its order.
+bool NamesCharacters(const SourceFont& font);
+
+// The program's font file of a conversion (fontfile::FontFileBytes); empty when the table does
+// not hold 256 glyphs of a valid height.
+std::vector<std::uint8_t> FontFileOf(const Converted& converted);
+
+}  // namespace fontlib

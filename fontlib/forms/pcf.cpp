@@ -1,0 +1,257 @@
+// X11 PCF fonts (as bdftopcf writes them): bitmaps, metrics, encodings and the charset
+// properties. The cell is the bounding box of all glyphs' metrics, as a BDF font's
+// FONTBOUNDINGBOX gives it; each glyph sits in it by its metrics.
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string>
+
+#include "fontlib/cell.h"
+#include "fontlib/charset.h"
+#include "fontlib/forms/forms.h"
+
+namespace fontlib::forms {
+namespace {
+
+constexpr std::string_view kPcfMagic = "\1fcp";
+constexpr std::uint32_t kMaxTables = 64;
+
+enum TableType : std::uint32_t {
+  kProperties = 1 << 0,
+  kMetrics = 1 << 2,
+  kBitmaps = 1 << 3,
+  kEncodings = 1 << 5,
+};
+
+// Bits of a table's format word.
+constexpr std::uint32_t kCompressedMetrics = 0x100;
+constexpr std::uint32_t kFormatMask = 0xFFFFFF00;
+constexpr std::uint32_t kDefaultFormat = 0x000;
+
+bool BigEndian(std::uint32_t format) { return (format & 4) != 0; }
+bool MostSignificantBitFirst(std::uint32_t format) { return (format & 8) != 0; }
+std::uint32_t GlyphPad(std::uint32_t format) { return 1u << (format & 3); }
+std::uint32_t ScanUnit(std::uint32_t format) { return 1u << ((format >> 4) & 3); }
+
+struct Table {
+  std::uint32_t format = 0;
+  std::uint64_t offset = 0;  // of the table's own format word
+  std::uint64_t size = 0;
+};
+
+struct Metric {
+  int left = 0, right = 0, ascent = 0, descent = 0;
+};
+
+ReadResult RefusePcf(std::string why) { return Refuse("PCF: " + std::move(why)); }
+
+// The NUL-ended string at `at` of a properties table's string area, or none.
+std::optional<std::string> StringAt(std::string_view strings, std::uint64_t at) {
+  if (at >= strings.size()) return std::nullopt;
+  const std::size_t nul = strings.find('\0', static_cast<std::size_t>(at));
+  if (nul == std::string_view::npos) return std::nullopt;
+  return std::string(strings.substr(static_cast<std::size_t>(at), nul - at));
+}
+
+bool LooksLikePcf(ByteReader in) { return in.Matches(0, kPcfMagic); }
+
+ReadResult ReadPcfFont(ByteReader in) {
+  if (!LooksLikePcf(in)) return RefusePcf("not a PCF font");
+  const std::uint32_t tableCount = in.U32(4);
+  if (!in.Ok() || tableCount > kMaxTables || !in.Holds(8, 16ull * tableCount)) {
+    return RefusePcf("damaged table of contents");
+  }
+  std::map<std::uint32_t, Table> tables;
+  for (std::uint32_t i = 0; i < tableCount; ++i) {
+    const std::uint64_t at = 8 + 16ull * i;
+    const std::uint32_t type = in.U32(at);
+    Table table{in.U32(at + 4), in.U32(at + 12), in.U32(at + 8)};  // type, format, size, offset
+    // Only the tables read are checked: bdftopcf gives its last table, the accelerators, a
+    // size that passes the file's end.
+    if (type != kProperties && type != kMetrics && type != kBitmaps && type != kEncodings) {
+      continue;
+    }
+    if (!in.Holds(table.offset, table.size) || table.size < 4) {
+      return RefusePcf("a table lies outside the file");
+    }
+    // The table repeats its format; a disagreement means the contents do not fit the entry.
+    if (in.U32(table.offset) != table.format) return RefusePcf("a table's format disagrees");
+    tables.emplace(type, table);
+  }
+  for (auto [type, name] :
+       {std::pair{kMetrics, "metrics"}, {kBitmaps, "bitmaps"}, {kEncodings, "encodings"}}) {
+    if (!tables.count(type)) return RefusePcf(std::string("no ") + name + " table");
+  }
+  // Every read below stays inside its table.
+  auto within = [&](const Table& t) { return in.Range(t.offset, t.size); };
+
+  // Properties: the charset names the encodings.
+  std::string registry, encoding;
+  if (auto found = tables.find(kProperties); found != tables.end()) {
+    const Table& t = found->second;
+    ByteReader p = within(t);
+    const bool be = BigEndian(t.format);
+    const std::uint32_t count = p.U32(4, be);
+    const std::uint64_t records = 8;
+    const std::uint64_t padded = records + 9ull * count + ((count & 3) ? 4 - (count & 3) : 0);
+    const std::uint32_t stringsSize = p.U32(padded, be);
+    if (!p.Ok() || (t.format & kFormatMask) != kDefaultFormat || count > p.Size() ||
+        !p.Holds(padded + 4, stringsSize)) {
+      return RefusePcf("damaged properties table");
+    }
+    const std::string_view strings = p.Text(padded + 4, stringsSize);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint64_t at = records + 9ull * i;
+      const auto name = StringAt(strings, p.U32(at, be));
+      if (!name) return RefusePcf("damaged properties table");
+      if (p.U8(at + 4) == 0 || (*name != "CHARSET_REGISTRY" && *name != "CHARSET_ENCODING")) {
+        continue;
+      }
+      const auto value = StringAt(strings, p.U32(at + 5, be));
+      if (!value) return RefusePcf("damaged properties table");
+      (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
+    }
+  }
+
+  // Metrics.
+  std::vector<Metric> metrics;
+  {
+    const Table& t = tables[kMetrics];
+    ByteReader m = within(t);
+    const bool be = BigEndian(t.format);
+    const bool compressed = (t.format & kFormatMask) == kCompressedMetrics;
+    if (!compressed && (t.format & kFormatMask) != kDefaultFormat) {
+      return RefusePcf("unknown metrics format");
+    }
+    const std::uint32_t count = compressed ? m.U16(4, be) : m.U32(4, be);
+    const std::uint64_t first = compressed ? 6 : 8;
+    const std::uint64_t each = compressed ? 5 : 12;
+    if (!m.Ok() || !m.Holds(first, each * count)) return RefusePcf("truncated metrics table");
+    metrics.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint64_t at = first + each * i;
+      Metric metric;
+      if (compressed) {
+        auto value = [&](int k) { return static_cast<int>(m.U8(at + k)) - 0x80; };
+        metric = {value(0), value(1), value(3), value(4)};
+      } else {
+        metric = {m.S16(at, be), m.S16(at + 2, be), m.S16(at + 6, be), m.S16(at + 8, be)};
+      }
+      if (metric.right < metric.left || metric.ascent + metric.descent < 0) {
+        return RefusePcf("a glyph of negative size");
+      }
+      metrics.push_back(metric);
+    }
+  }
+  if (metrics.empty()) return RefusePcf("no glyphs");
+
+  // The cell: the bounding box of every glyph, as pcf2bdf writes FONTBOUNDINGBOX.
+  int left = INT_MAX, right = INT_MIN, ascent = INT_MIN, descent = INT_MIN;
+  for (const auto& metric : metrics) {
+    left = std::min(left, metric.left);
+    right = std::max(right, metric.right);
+    ascent = std::max(ascent, metric.ascent);
+    descent = std::max(descent, metric.descent);
+  }
+  const int width = right - left;
+  const int height = ascent + descent;
+  if (const std::string error = SizeError(width, height); !error.empty()) {
+    return Refuse(error);
+  }
+
+  // Bitmaps.
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  {
+    const Table& t = tables[kBitmaps];
+    ByteReader b = within(t);
+    const bool be = BigEndian(t.format);
+    const std::uint32_t count = b.U32(4, be);
+    if ((t.format & kFormatMask) != kDefaultFormat || !b.Ok() || count != metrics.size() ||
+        !b.Holds(8, 4ull * count + 16)) {
+      return RefusePcf("damaged bitmaps table");
+    }
+    const std::uint64_t dataAt = 8 + 4ull * count + 16;
+    const std::uint32_t dataSize = b.U32(8 + 4ull * count + 4 * (t.format & 3), be);
+    if (!b.Holds(dataAt, dataSize)) return RefusePcf("truncated bitmaps table");
+    const std::uint32_t pad = GlyphPad(t.format);
+    const std::uint32_t unit = ScanUnit(t.format);
+    if (unit > 4) return RefusePcf("unknown bitmap layout");
+    // Bytes of a row of at most 8 pixels, padded.
+    const std::uint32_t stride = pad;
+    // Where the byte order differs from the bit order, the data is stored in units whose bytes
+    // are swapped; the units count from the data's start, so with a pad below the unit a unit
+    // spans rows (as pcf2bdf and the X server read it, bdftopcf having swapped across them).
+    const bool swap = BigEndian(t.format) != MostSignificantBitFirst(t.format) && unit > 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Metric& metric = metrics[i];
+      const std::uint32_t offset = b.U32(8 + 4ull * i, be);
+      const int rows = metric.ascent + metric.descent;
+      const int columns = metric.right - metric.left;
+      std::vector<std::uint8_t> cell(static_cast<std::size_t>(height), 0);
+      if (rows > 0 && columns > 0) {
+        if (std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
+          return RefusePcf("a glyph lies outside the bitmaps");
+        }
+        const int top = ascent - metric.ascent;
+        const int shift = metric.left - left;
+        for (int r = 0; r < rows; ++r) {
+          // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a
+          // unit's bytes past the data's end are 0.
+          const std::uint64_t rowAt = offset + std::uint64_t{stride} * r;
+          const std::uint64_t byteAt = swap ? rowAt ^ (unit - 1) : rowAt;
+          std::uint8_t bits =
+              byteAt < dataSize ? static_cast<std::uint8_t>(b.U8(dataAt + byteAt)) : 0;
+          if (!MostSignificantBitFirst(t.format)) bits = Reverse(bits);
+          std::uint8_t row = 0;
+          for (int k = 0; k < columns; ++k) {
+            if (bits & (0x80u >> k)) row = static_cast<std::uint8_t>(row | 1u << (shift + k));
+          }
+          cell[static_cast<std::size_t>(top + r)] = row;
+        }
+      }
+      glyphs.push_back(std::move(cell));
+    }
+  }
+
+  // Encodings: a glyph index for each code of a range of one or two bytes.
+  std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding;
+  {
+    const Table& t = tables[kEncodings];
+    ByteReader e = within(t);
+    const bool be = BigEndian(t.format);
+    const std::uint32_t firstColumn = e.U16(4, be), lastColumn = e.U16(6, be);
+    const std::uint32_t firstRow = e.U16(8, be), lastRow = e.U16(10, be);
+    if ((t.format & kFormatMask) != kDefaultFormat || !e.Ok() || firstColumn > lastColumn ||
+        firstRow > lastRow || lastColumn > 255 || lastRow > 255) {
+      return RefusePcf("damaged encodings table");
+    }
+    const std::uint32_t columns = lastColumn - firstColumn + 1;
+    const std::uint32_t count = columns * (lastRow - firstRow + 1);
+    if (!e.Holds(14, 2ull * count)) return RefusePcf("truncated encodings table");
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t index = e.U16(14 + 2ull * k, be);
+      if (index == 0xFFFF) continue;
+      if (index >= glyphs.size()) return RefusePcf("an encoding names no glyph");
+      const std::uint32_t code = (firstRow + k / columns) << 8 | (firstColumn + k % columns);
+      byEncoding.emplace(code, glyphs[index]);
+    }
+  }
+  if (byEncoding.empty()) return RefusePcf("no encoded glyphs");
+
+  SourceFont font;
+  font.form = "PCF";
+  font.width = width;
+  font.height = height;
+  font.descent = descent;
+  AddEncodedGlyphs(font, registry, encoding, std::move(byEncoding));
+  return {FitCell(font), {}};
+}
+
+InputRead ReadPcf(ByteReader in, const FontFilter&) { return One(ReadPcfFont(in)); }
+
+}  // namespace
+
+const Form kPcf = {"PCF", LooksLikePcf, ReadPcf};
+
+}  // namespace fontlib::forms

@@ -1,0 +1,110 @@
+#include "fontlib/names.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/code_pages.h"
+
+namespace fontlib {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the source ending name ends with (any case), or 0. Sets raw for a raw table's
+// ending, whose height the name loses with it.
+std::size_t SourceEnding(const std::string& name, bool& raw) {
+  auto endsWith = [&](std::string_view ending) {
+    if (name.size() <= ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      if (Lower(name[name.size() - ending.size() + i]) != ending[i]) return false;
+    }
+    return true;
+  };
+  for (std::string_view ending :
+       {".gz", ".psfu", ".psf", ".bdf", ".pcf", ".cpi", ".cp", ".fnt", ".fon", ".hex", ".xb"}) {
+    if (endsWith(ending)) return ending.size();
+  }
+  raw = true;
+  if (endsWith(".rom")) return 4;
+  // ".f08", ".f14", ".F16" and the like.
+  const std::size_t dot = name.rfind('.');
+  const std::size_t digits = dot == std::string::npos ? 0 : name.size() - dot - 2;
+  if (dot != std::string::npos && dot > 0 && (digits == 1 || digits == 2) &&
+      Lower(name[dot + 1]) == 'f' && IsDigit(name[dot + 2]) && IsDigit(name.back())) {
+    return digits + 2;
+  }
+  raw = false;
+  return 0;
+}
+
+// The name's words: its runs of letters and digits ("4x6-ISO8859-1" -> 4x6, iso8859, 1).
+std::vector<std::string> WordsOf(const std::string& name) {
+  std::vector<std::string> words(1);
+  for (char c : name) {
+    const char lower = Lower(c);
+    if (IsDigit(lower) || (lower >= 'a' && lower <= 'z')) {
+      words.back() += lower;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// Whether some one to three words in a row name the code page `page` ("437", "koi8-r", or a
+// container's number no table here knows): "cp437", "ISO-8859-1", "koi8-r", "161".
+bool SaysPage(const std::vector<std::string>& words, const std::string& page) {
+  const auto known = text::CodePageByName(page);
+  for (std::size_t first = 0; first < words.size(); ++first) {
+    std::string run;
+    for (std::size_t last = first; last < words.size() && last < first + 3; ++last) {
+      run += (last == first ? "" : "-") + words[last];
+      if (known ? text::CodePageByName(run) == known : run == page || run == "cp" + page) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
+  std::string name = fileName;
+  bool sized = false;  // a raw table's ending went, and the size it gave with it
+  for (;;) {
+    bool raw = false;
+    const std::size_t ending = SourceEnding(name, raw);
+    if (ending == 0) break;
+    name.resize(name.size() - ending);
+    sized = sized || raw;
+  }
+  const auto words = WordsOf(name);
+  auto add = [&](const std::string& part, bool said) {
+    if (!said) name += "-" + part;
+  };
+  const std::string size = std::to_string(facts.width) + "x" + std::to_string(facts.height);
+  const std::string ownPage = facts.containerPage ? std::to_string(*facts.containerPage) : "";
+  if (facts.containerPage) add(ownPage, SaysPage(words, ownPage));
+  if (facts.containerPage || sized)
+    add(size, std::find(words.begin(), words.end(), size) != words.end());
+  if (!facts.mappedPage.empty() && facts.mappedPage != ownPage) {
+    add(facts.mappedPage, SaysPage(words, facts.mappedPage));
+  }
+  return name + ".fnt";
+}
+
+bool IsSafeName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace fontlib
