@@ -25,6 +25,15 @@ namespace fontlib {
 // Inputs larger than this, compressed or not, are refused: no screen font comes near it.
 constexpr std::size_t kMaxInputBytes = 16 << 20;
 
+// A row of a glyph with its bits in the other order. PC fonts (PSF, BDF, raw tables and most
+// others) keep the leftmost pixel in the high bit; the program's font file and SourceFont in
+// bit 0. Reading and writing both go through this one function.
+inline std::uint8_t Reverse(std::uint8_t row) {
+  std::uint8_t out = 0;
+  for (int i = 0; i < 8; ++i) out = static_cast<std::uint8_t>(out | ((row >> i) & 1) << (7 - i));
+  return out;
+}
+
 // A font as read: glyphs of 8 pixels by `height` rows, one byte a row, bit 0 the leftmost pixel.
 struct SourceFont {
   std::string form;    // "raw", "PSF1", "PSF2", "BDF", "PCF", "CPI", "CP", "font file"

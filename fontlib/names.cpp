@@ -54,20 +54,38 @@ std::vector<std::string> WordsOf(const std::string& name) {
   return words;
 }
 
+// Calls found with each run of one to three words in a row, joined by "-", the runs that end
+// later first and the longer of those first, until found returns true; whether it did.
+template <typename Found>
+bool FindRun(const std::vector<std::string>& words, const Found& found) {
+  for (std::size_t end = words.size(); end-- > 0;) {
+    for (std::size_t count = std::min<std::size_t>(3, end + 1); count > 0; --count) {
+      std::string run = words[end + 1 - count];
+      for (std::size_t i = end + 2 - count; i <= end; ++i) run += "-" + words[i];
+      if (found(run)) return true;
+    }
+  }
+  return false;
+}
+
 // Whether some one to three words in a row name the code page `page` ("437", "koi8-r", or a
 // container's number no table here knows): "cp437", "ISO-8859-1", "koi8-r", "161".
 bool SaysPage(const std::vector<std::string>& words, const std::string& page) {
   const auto known = text::CodePageByName(page);
-  for (std::size_t first = 0; first < words.size(); ++first) {
-    std::string run;
-    for (std::size_t last = first; last < words.size() && last < first + 3; ++last) {
-      run += (last == first ? "" : "-") + words[last];
-      if (known ? text::CodePageByName(run) == known : run == page || run == "cp" + page) {
-        return true;
-      }
-    }
+  return FindRun(words, [&](const std::string& run) {
+    return known ? text::CodePageByName(run) == known : run == page || run == "cp" + page;
+  });
+}
+
+// name less its source endings, as many as it carries; sized: a raw table's ending went.
+std::string WithoutSourceEndings(std::string name, bool& sized) {
+  for (;;) {
+    bool raw = false;
+    const std::size_t ending = SourceEnding(name, raw);
+    if (ending == 0) return name;
+    name.resize(name.size() - ending);
+    sized = sized || raw;
   }
-  return false;
 }
 
 }  // namespace
@@ -77,16 +95,34 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
-  std::string name = fileName;
-  bool sized = false;  // a raw table's ending went, and the size it gave with it
-  for (;;) {
-    bool raw = false;
-    const std::size_t ending = SourceEnding(name, raw);
-    if (ending == 0) break;
-    name.resize(name.size() - ending);
-    sized = sized || raw;
+std::optional<text::CodePage> PageOfName(const std::string& fileName) {
+  bool sized = false;
+  std::optional<text::CodePage> page;
+  FindRun(WordsOf(WithoutSourceEndings(FileNameOf(fileName), sized)),
+          [&](const std::string& run) { return (page = text::CodePageByName(run)).has_value(); });
+  return page;
+}
+
+std::string StemOf(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  auto endsWith = [&name](const std::string& ending) {
+    if (name.size() <= ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      const char c = name[name.size() - ending.size() + i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".gz")) name.resize(name.size() - 3);
+  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
+    name.resize(dot);
   }
+  return name;
+}
+
+std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
+  bool sized = false;  // a raw table's ending went, and the size it gave with it
+  std::string name = WithoutSourceEndings(fileName, sized);
   const auto words = WordsOf(name);
   auto add = [&](const std::string& part, bool said) {
     if (!said) name += "-" + part;

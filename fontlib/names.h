@@ -1,6 +1,6 @@
 #pragma once
 
-// Output names of fontpeek-import. A name is a function of the input's file name and of what
+// What file names say, and the names of outputs. An import output name A name is a function of the input's file name and of what
 // the output holds alone, never of the other inputs of the run or of the files already in the
 // output folder, so that a rerun, or a run with more inputs, names every output the same.
 //
@@ -14,10 +14,21 @@
 #include <optional>
 #include <string>
 
+#include "text/code_pages.h"
+
 namespace fontlib {
 
 // The file name of path, its last component.
 std::string FileNameOf(const std::string& path);
+
+// The code page a file name says, the last it says: its source endings taken off, some one to
+// three of its words in a row (runs of letters and digits) name a page ("Lat2-Terminus16-852",
+// "CyrKoi-VGA8-koi8-r", "x-ISO-8859-5", "cp866_8x16", "ibm850-8x8"); none when no run does.
+std::optional<text::CodePage> PageOfName(const std::string& fileName);
+
+// The name an input's exported outputs are named after: its file name less ".gz" and one
+// ending ("cp866-8x16.fnt" -> "cp866-8x16").
+std::string StemOf(const std::string& path);
 
 struct OutputFacts {
   std::optional<int> containerPage;  // the code page a container holds the font in

@@ -3,46 +3,10 @@
 #include <vector>
 
 #include "fontlib/font.h"
+#include "fontlib/names.h"
 #include "fontlib/writers.h"
 
 namespace fontlib {
-
-std::optional<text::CodePage> PageOfName(const std::string& fileName) {
-  std::vector<std::string> parts;
-  const std::string stem = StemOf(fileName);
-  for (std::size_t start = 0; start <= stem.size();) {
-    const std::size_t dash = std::min(stem.find('-', start), stem.size());
-    parts.push_back(stem.substr(start, dash - start));
-    start = dash + 1;
-  }
-  // Page names hold up to two dashes themselves ("koi8-r", "iso-8859-5"): the latest part that
-  // ends a page name wins, the longest name at that part.
-  for (std::size_t end = parts.size(); end-- > 0;) {
-    for (std::size_t count = std::min<std::size_t>(3, end + 1); count > 0; --count) {
-      std::string name = parts[end + 1 - count];
-      for (std::size_t i = end + 2 - count; i <= end; ++i) name += "-" + parts[i];
-      if (auto page = text::CodePageByName(name)) return page;
-    }
-  }
-  return std::nullopt;
-}
-
-std::string StemOf(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  auto endsWith = [&name](const std::string& ending) {
-    if (name.size() <= ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-      const char c = name[name.size() - ending.size() + i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) return false;
-    }
-    return true;
-  };
-  if (endsWith(".gz")) name.resize(name.size() - 3);
-  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
-    name.resize(dot);
-  }
-  return name;
-}
 
 std::string NothingToPlace(const Font& font) {
   for (int code = 1; code < 256; ++code) {

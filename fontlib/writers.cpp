@@ -5,41 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "fontlib/font.h"
+#include "fontlib/psf.h"
+#include "text/utf8.h"
+
 namespace fontlib {
 
 namespace {
-
-// A row byte with the leftmost pixel in the high bit, as PSF, BDF and raw tables keep it.
-std::uint8_t HighBitLeft(std::uint8_t row) {
-  std::uint8_t out = 0;
-  for (int b = 0; b < 8; ++b) {
-    if (row & 1 << b) out = static_cast<std::uint8_t>(out | 0x80 >> b);
-  }
-  return out;
-}
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8)
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
-
-void PutUtf8(std::vector<std::uint8_t>& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<std::uint8_t>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<std::uint8_t>(0xC0 | cp >> 6));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<std::uint8_t>(0xE0 | cp >> 12));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
-  }
-}
-
-constexpr std::uint32_t kPsf2Magic = 0x864AB572;
-constexpr std::uint32_t kPsf2HeaderSize = 32;
-constexpr std::uint32_t kPsf2HasUnicodeTable = 1;
-constexpr std::uint8_t kPsf2Separator = 0xFF;
 
 // Rows of the cell below the baseline, as the PC's own fonts of each height draw it.
 int DescentOf(int height) { return height == 8 ? 1 : height == 14 ? 3 : 4; }
@@ -52,17 +29,19 @@ std::uint32_t CharacterOf(text::CodePage page, int code) {
 }
 
 std::vector<std::uint8_t> Psf2Of(const Font& font) {
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out(psf::kPsf2Magic.begin(), psf::kPsf2Magic.end());
   for (std::uint32_t field :
-       {kPsf2Magic, 0U, kPsf2HeaderSize, kPsf2HasUnicodeTable, 256U,
+       {0U, psf::kPsf2HeaderBytes, psf::kPsf2HasTable, 256U,
         static_cast<std::uint32_t>(font.height), static_cast<std::uint32_t>(font.height), 8U}) {
     Put32(out, field);
   }
-  for (std::uint8_t row : font.glyphs) out.push_back(HighBitLeft(row));
+  for (std::uint8_t row : font.glyphs) out.push_back(Reverse(row));
+  std::string table;
   for (int code = 0; code < 256; ++code) {
-    if (const std::uint32_t cp = CharacterOf(font.page, code); cp != 0) PutUtf8(out, cp);
-    out.push_back(kPsf2Separator);
+    if (const std::uint32_t cp = CharacterOf(font.page, code); cp != 0) text::AppendUtf8(table, cp);
+    table.push_back(static_cast<char>(psf::kPsf2TableEnd));
   }
+  out.insert(out.end(), table.begin(), table.end());
   return out;
 }
 
@@ -107,7 +86,7 @@ std::string BdfOf(const Font& font) {
     out += "ENCODING " + std::to_string(cp) + "\nSWIDTH " + std::to_string(swidth) +
            " 0\nDWIDTH 8 0\nBBX " + box + "\nBITMAP\n";
     for (int r = 0; r < h; ++r) {
-      std::snprintf(line, sizeof line, "%02X\n", HighBitLeft(font.Glyph(code)[r]));
+      std::snprintf(line, sizeof line, "%02X\n", Reverse(font.Glyph(code)[r]));
       out += line;
     }
     out += "ENDCHAR\n";
@@ -119,7 +98,7 @@ std::string BdfOf(const Font& font) {
 std::vector<std::uint8_t> RawOf(const Font& font) {
   std::vector<std::uint8_t> out;
   out.reserve(font.glyphs.size());
-  for (std::uint8_t row : font.glyphs) out.push_back(HighBitLeft(row));
+  for (std::uint8_t row : font.glyphs) out.push_back(Reverse(row));
   return out;
 }
 

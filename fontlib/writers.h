@@ -29,13 +29,6 @@ struct Font {
   const std::uint8_t* Glyph(int code) const { return glyphs.data() + code * height; }
 };
 
-// The code page a file name carries as one of its "-" separated parts ("terminus-1251-8x16",
-// "Lat2-koi8-r.psf", "cp866-8x16.fnt"), the last such part winning; none when it carries none.
-std::optional<text::CodePage> PageOfName(const std::string& fileName);
-
-// The name an input's outputs are named after: its file name less ".gz" and one ending.
-std::string StemOf(const std::string& path);
-
 struct Loaded {
   std::optional<Font> font;
   std::string error;  // why it was refused, when font is empty

@@ -27,7 +27,7 @@ echo "== clang-tidy (.clang-tidy) on the plain build's sources"
 # Any finding fails the run; only the findings are shown, not clang-tidy's chatter.
 tidy_log=$(mktemp)
 if ! run-clang-tidy -p "$root/build" -j "$jobs" -quiet \
-  "^$root/(app|bench|controls|dialog|fontfile|platform|tests|tools)/" >"$tidy_log" 2>&1; then
+  "^$root/(app|bench|cli|controls|dialog|fontfile|fontlib|platform|tests|text|tools)/" >"$tidy_log" 2>&1; then
   grep -v -e ' warnings\? generated\.$' -e '^clang-tidy' "$tidy_log" >&2
   rm -f "$tidy_log"
   exit 1

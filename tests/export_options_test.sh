@@ -64,7 +64,7 @@ mkdir default
 mkdir named
 name_cases=(
   "Lat2-Terminus16-852.fnt|852" "CyrKoi-VGA8-koi8-r.fnt|koi8-r" "EGA-437-8x16.fnt|437"
-  "x-ISO-8859-5.fnt|iso8859-5" "cp1251.fnt|1251" "ibm850-8x8.fnt|850" "koi8-u_8x16.fnt|866"
+  "x-ISO-8859-5.fnt|iso8859-5" "cp1251.fnt|1251" "ibm850-8x8.fnt|850" "koi8-u_8x16.fnt|koi8-u" "cp866_8x16.fnt|866" "cp437_koi8r.fnt|437"
   "VGA16.fnt|866"
 )
 for c in "${name_cases[@]}"; do

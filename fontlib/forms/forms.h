@@ -66,13 +66,6 @@ inline ReadResult Refuse(std::string why) { return {std::nullopt, std::move(why)
 // A font file's read, as an input of one font.
 inline InputRead One(ReadResult read) { return {{{std::nullopt, std::move(read)}}, {}}; }
 
-// PC fonts keep the leftmost pixel in the high bit; ours in bit 0.
-inline std::uint8_t Reverse(std::uint8_t b) {
-  std::uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | ((b >> i) & 1) << (7 - i));
-  return r;
-}
-
 // count glyphs of height rows from `at`, a byte a row, each row reversed; pixels right of width
 // (the padding of a narrow font's rows) are left out. The caller has checked that they fit.
 std::vector<std::vector<std::uint8_t>> PcGlyphs(ByteReader& in, std::uint64_t at, std::size_t count,

@@ -4,23 +4,12 @@
 
 #include "fontlib/cell.h"
 #include "fontlib/forms/forms.h"
+#include "fontlib/psf.h"
 #include "text/utf8.h"
 
 namespace fontlib::forms {
 namespace {
 
-constexpr std::string_view kPsf1Magic = "\x36\x04";
-constexpr std::uint64_t kPsf1HeaderBytes = 4;
-constexpr std::uint32_t kPsf1Has512 = 1;         // mode bit: 512 glyphs, not 256
-constexpr std::uint32_t kPsf1HasTable = 2 | 4;   // mode bits: a Unicode table follows
-constexpr std::uint32_t kPsf1TableEnd = 0xFFFF;  // ends a glyph's entry
-constexpr std::uint32_t kPsf1Sequence = 0xFFFE;  // starts the sequences of an entry
-
-constexpr std::string_view kPsf2Magic = "\x72\xB5\x4A\x86";
-constexpr std::uint64_t kPsf2HeaderBytes = 32;
-constexpr std::uint32_t kPsf2HasTable = 1;  // flags bit
-constexpr std::uint8_t kPsf2TableEnd = 0xFF;
-constexpr std::uint8_t kPsf2Sequence = 0xFE;
 // More glyphs than Unicode has characters cannot all be named, and would each cost a vector.
 constexpr std::uint32_t kMaxPsf2Glyphs = 0x110000;
 
@@ -50,12 +39,12 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
       cp = in.U16(at);
       if (!in.Ok()) return Refuse("truncated Unicode table");
       at += 2;
-      end = cp == kPsf1TableEnd;
-      sequence = cp == kPsf1Sequence;
-    } else if (const auto mark = in.U8(at); mark == kPsf2TableEnd || mark == kPsf2Sequence) {
+      end = cp == psf::kPsf1TableEnd;
+      sequence = cp == psf::kPsf1Sequence;
+    } else if (const auto mark = in.U8(at); mark == psf::kPsf2TableEnd || mark == psf::kPsf2Sequence) {
       ++at;
-      end = mark == kPsf2TableEnd;
-      sequence = mark == kPsf2Sequence;
+      end = mark == psf::kPsf2TableEnd;
+      sequence = mark == psf::kPsf2Sequence;
     } else {
       std::size_t next = static_cast<std::size_t>(at);
       const auto decoded = text::DecodeUtf8(in.Text(0, in.Size()), next);
@@ -82,7 +71,7 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
   return {FitCell(font), {}};
 }
 
-bool LooksLikePsf1(ByteReader in) { return in.Matches(0, kPsf1Magic); }
+bool LooksLikePsf1(ByteReader in) { return in.Matches(0, psf::kPsf1Magic); }
 
 InputRead ReadPsf1(ByteReader in, const FontFilter&) {
   if (!LooksLikePsf1(in)) return One(Refuse("not a PSF1 font"));
@@ -91,15 +80,15 @@ InputRead ReadPsf1(ByteReader in, const FontFilter&) {
   font.form = "PSF1";
   font.height = static_cast<int>(in.U8(3));
   if (!in.Ok()) return One(Refuse("truncated PSF1 header"));
-  return One(ReadBody(in, std::move(font), kPsf1HeaderBytes, (mode & kPsf1Has512) ? 512 : 256,
-                      (mode & kPsf1HasTable) != 0, true));
+  return One(ReadBody(in, std::move(font), psf::kPsf1HeaderBytes, (mode & psf::kPsf1Has512) ? 512 : 256,
+                      (mode & psf::kPsf1HasTable) != 0, true));
 }
 
-bool LooksLikePsf2(ByteReader in) { return in.Matches(0, kPsf2Magic); }
+bool LooksLikePsf2(ByteReader in) { return in.Matches(0, psf::kPsf2Magic); }
 
 InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   if (!LooksLikePsf2(in)) return One(Refuse("not a PSF2 font"));
-  if (!in.Holds(0, kPsf2HeaderBytes)) return One(Refuse("truncated PSF2 header"));
+  if (!in.Holds(0, psf::kPsf2HeaderBytes)) return One(Refuse("truncated PSF2 header"));
   const std::uint32_t headerSize = in.U32(8);
   const std::uint32_t flags = in.U32(12);
   const std::uint32_t count = in.U32(16);
@@ -107,7 +96,7 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   const std::uint32_t height = in.U32(24);
   const std::uint32_t width = in.U32(28);
   // The glyphs follow the header, which can be longer than the fields read here, never shorter.
-  if (headerSize < kPsf2HeaderBytes) {
+  if (headerSize < psf::kPsf2HeaderBytes) {
     return One(Refuse("damaged PSF2 header (header size " + std::to_string(headerSize) + ")"));
   }
   if (const std::string error = SizeError(width, height); !error.empty()) {
@@ -122,7 +111,7 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   font.form = "PSF2";
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
-  return One(ReadBody(in, std::move(font), headerSize, count, (flags & kPsf2HasTable) != 0, false));
+  return One(ReadBody(in, std::move(font), headerSize, count, (flags & psf::kPsf2HasTable) != 0, false));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "fontlib/names.h"
+#include "fontlib/names.h"
 #include "fontlib/writers.h"
 #include "text/utf8.h"
 #include "tools/export/sheet.h"
