@@ -27,23 +27,6 @@ void RemoveTemporaryAndDie(int signal) {
   std::raise(signal);
 }
 
-// Holds the ending signals for its lifetime; one that comes meanwhile acts when it ends.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : kEndingSignals) sigaddset(&set, s);
-    ::sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_{};
-};
-
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& dir) : path_(dir + "/.fontpeek-import-XXXXXX") {
@@ -134,6 +117,15 @@ bool HoldsExactly(const std::string& path, const std::vector<std::uint8_t>& byte
 }
 
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndingSignals) sigaddset(&set, s);
+  ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 std::string CheckOutput(const std::vector<std::uint8_t>& file, int height) {
   const auto kind = fontfile::CheckFontFile(file.data(), file.size());

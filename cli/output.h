@@ -3,6 +3,7 @@
 // Writing the import's results: all or nothing, and only what the program's own font file
 // check accepts.
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -13,6 +14,20 @@
 #include "cli/inputs.h"
 
 namespace cli {
+
+// Holds the ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) for its lifetime; one
+// that comes meanwhile acts when it ends. A file put in place and its line, or a line alone,
+// are thus never cut apart by such a signal.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
 
 struct Destination {
   std::string dir;

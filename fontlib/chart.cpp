@@ -23,7 +23,7 @@ constexpr int kCellPad = 2;       // blank pixels on each side of a glyph
 int CellWidth() { return 8 + 2 * kCellPad; }
 int CellHeight(int height) { return std::max(height, kLabelHeight) + 2 * kCellPad; }
 
-std::string CaptionOf(const Font& font) {
+std::string CaptionOf(const PageFont& font) {
   return font.name + "  8x" + std::to_string(font.height) + "  code page " +
          std::string(text::NameOfCodePage(font.page));
 }
@@ -63,7 +63,7 @@ struct Picture {
 
 }  // namespace
 
-ChartLayout ChartLayoutOf(const Font& font, int scale) {
+ChartLayout ChartLayoutOf(const PageFont& font, int scale) {
   ChartLayout layout;
   layout.scale = scale;
   layout.height = font.height;
@@ -84,7 +84,7 @@ int ChartLayout::GlyphY(int code) const {
                   kCellPad + (CellHeight(height) - 2 * kCellPad - height) / 2);
 }
 
-std::string PngChartOf(const Font& font, int scale) {
+std::string PngChartOf(const PageFont& font, int scale) {
   if (scale < kMinScale || scale > kMaxScale) return {};
   if (font.glyphs.size() != 256 * static_cast<std::size_t>(font.height)) return {};
   const ChartLayout layout = ChartLayoutOf(font, scale);

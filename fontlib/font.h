@@ -61,10 +61,34 @@ struct SourceFont {
   std::vector<std::string> notes;
 };
 
+// What a refusal is. The kind, never the wording, decides what the tools do with it: a file
+// inside a folder that is empty or no font is passed over, the rest are refused.
+enum class Refusal {
+  kDamaged,      // looks like a form, and is broken or cut short (the most common kind)
+  kEmpty,        // a file of no bytes
+  kNotAFont,     // bytes of no form known here: text, an index, a program
+  kUnreadable,   // missing, not a regular file, too large to take, or failing to read
+  kTooLarge,     // glyphs wider or taller than a cell of the font file format holds
+  kUnsupported,  // a variant of a form not read (vector fonts, DR-DOS's DRFONT, ...)
+  kBlank,        // nothing lit to place
+};
+
+// Whether a refusal of this kind says the bytes are no font at all.
+inline bool IsNoFont(Refusal kind) { return kind == Refusal::kEmpty || kind == Refusal::kNotAFont; }
+
 struct ReadResult {
   std::optional<SourceFont> font;
   std::string error;  // why it was refused, when font is empty
+  Refusal kind = Refusal::kDamaged;
+  // How a summary counts the refusal when not by error itself: without the sizes and names that
+  // differ from font to font ("glyphs wider than 8 pixels").
+  std::string summary;
 };
+
+// The words a summary counts a refusal under.
+inline const std::string& SummaryOf(const ReadResult& read) {
+  return read.summary.empty() ? read.error : read.summary;
+}
 
 // Decompresses gzip data (bytes starting 1F 8B), every member of it; other bytes come back as
 // they are. None, with the reason in error, for damaged data, bytes after the last member or
@@ -91,9 +115,10 @@ struct InputFont {
 };
 
 struct InputRead {
-  std::vector<InputFont> fonts;  // one for a font file, every font for a container
-  std::string error;             // why nothing at all could be read; then fonts is empty
-  std::size_t skipped = 0;       // fonts of a container that a FontFilter left out
+  std::vector<InputFont> fonts;      // one for a font file, every font for a container
+  std::string error;                 // why nothing at all could be read; then fonts is empty
+  std::size_t skipped = 0;           // fonts of a container that a FontFilter left out
+  Refusal kind = Refusal::kDamaged;  // of error
 };
 
 // Which fonts of a container to read whole, by the code page the container holds each in and

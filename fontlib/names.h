@@ -1,8 +1,9 @@
 #pragma once
 
-// What file names say, and the names of outputs. An import output name A name is a function of the input's file name and of what
-// the output holds alone, never of the other inputs of the run or of the files already in the
-// output folder, so that a rerun, or a run with more inputs, names every output the same.
+// What file names say, and the names of outputs. An import output name A name is a function of the
+// input's file name and of what the output holds alone, never of the other inputs of the run or of
+// the files already in the output folder, so that a rerun, or a run with more inputs, names every
+// output the same.
 //
 // The file name loses its source endings, any case, as many as it carries: ".gz", the format
 // endings (.psf .psfu .bdf .pcf .cpi .cp .fnt) and a raw table's (.f08, .f14, .f16 and the

@@ -203,4 +203,25 @@ void NameByCodePage(SourceFont& font, text::CodePage page) {
   }
 }
 
+std::vector<PagePlan> PlanPages(const SourceFont& font, std::optional<int> containerPage,
+                                const std::vector<std::optional<text::CodePage>>& asked,
+                                const std::vector<SourceFont>& fills) {
+  const auto ownPage =
+      containerPage ? text::CodePageByName(std::to_string(*containerPage)) : std::nullopt;
+  if (!NamesCharacters(font)) return {{std::nullopt, true, {}}};
+  // The font's own order: a container's page, a charset's page, or its glyphs as they are.
+  const PagePlan own = ownPage            ? PagePlan{ownPage, true, {}}
+                       : font.charsetPage ? PagePlan{font.charsetPage, false, {}}
+                                          : PagePlan{std::nullopt, true, "--codepage own"};
+  if (asked.empty()) {
+    if (ownPage) return {own};
+    auto choice = ChooseCodePage(font, fills);
+    if (!choice.page) return {{std::nullopt, true, choice.why}};
+    return {{choice.page, false, {}}};
+  }
+  std::vector<PagePlan> plans;
+  for (auto page : asked) plans.push_back(page ? PagePlan{page, ownPage == page, {}} : own);
+  return plans;
+}
+
 }  // namespace fontlib

@@ -36,6 +36,22 @@ struct PageChoice {
 //   then 437; then the fewest codes left blank; then the first in kCodePages.
 PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>& fills = {});
 
+// One output of a font: its glyphs mapped to a page, or kept in the order they come in.
+struct PagePlan {
+  std::optional<text::CodePage> page;  // the page written in; none: no known page
+  bool keptInOrder = false;            // the glyphs as they come (a container's, or no names)
+  std::string why;                     // why a font that names its characters keeps its order
+};
+
+// The pages a font goes to: asked lists the pages (none: the font's own order) that
+// --codepage gave, empty for auto. A font that names no characters keeps its order. Under auto a
+// container's font keeps its container's page, another goes to ChooseCodePage's page (or keeps
+// its order, saying why); a page asked is its own order for a container's font of that page, and
+// own is the container's page, a charset's page, or the glyphs as they are.
+std::vector<PagePlan> PlanPages(const SourceFont& font, std::optional<int> containerPage,
+                                const std::vector<std::optional<text::CodePage>>& asked,
+                                const std::vector<SourceFont>& fills = {});
+
 struct OtherPage {
   text::CodePage page;
   int letters = 0;  // of the font's letters that the page given lacks

@@ -8,7 +8,7 @@
 
 namespace fontlib {
 
-std::string NothingToPlace(const Font& font) {
+std::string NothingToPlace(const PageFont& font) {
   for (int code = 1; code < 256; ++code) {
     if (CharacterOf(font.page, code) == 0) continue;
     const std::uint8_t* rows = font.Glyph(code);
@@ -18,43 +18,55 @@ std::string NothingToPlace(const Font& font) {
          std::string(text::NameOfCodePage(font.page));
 }
 
-std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
-  const fontlib::InputRead read = fontlib::ReadInputFile(path);
-  if (!read.error.empty()) return {{std::nullopt, read.error, path}};
-  const auto named = PageOfName(path.substr(path.find_last_of('/') + 1));
-  std::vector<Loaded> out;
-  for (const fontlib::InputFont& in : read.fonts) {
-    Loaded loaded;
-    loaded.what = path;
-    if (in.containerPage) loaded.what += ", code page " + std::to_string(*in.containerPage);
-    if (!in.read.font) {
-      loaded.error = in.read.error;
-      out.push_back(std::move(loaded));
-      continue;
-    }
-    fontlib::SourceFont source = *in.read.font;
-    Font font;
-    font.name = StemOf(path);
-    font.page = named.value_or(page);
-    if (in.containerPage) {
-      // A container's font is already in its own page: kept in order, labelled with it.
-      if (auto own = text::CodePageByName(std::to_string(*in.containerPage))) font.page = *own;
-      source.glyphOf.clear();
-      font.name += "-" + std::to_string(*in.containerPage) + "-" + std::to_string(source.width) +
-                   "x" + std::to_string(source.readHeight);
-    }
-    const fontlib::Converted converted = fontlib::Convert(source, font.page);
-    font.height = converted.height;
-    font.glyphs = converted.glyphTable;
-    if (font.glyphs.size() != 256 * static_cast<std::size_t>(font.height)) {
-      loaded.error = "internal error: the font did not convert to 256 glyphs";
-    } else if (std::string nothing = NothingToPlace(font); !nothing.empty()) {
-      loaded.error = std::move(nothing);
-    } else {
-      loaded.font = std::move(font);
-    }
-    out.push_back(std::move(loaded));
+namespace {
+
+ReadResult Refused(std::string why, Refusal kind) {
+  return {std::nullopt, std::move(why), kind, {}};
+}
+
+// The 256 glyphs of one font of the file at path, in page unless a container holds it in its
+// own (in.containerPage), named after the file's stem.
+Loaded LoadFont(const std::string& path, const InputFont& in, text::CodePage page) {
+  Loaded loaded;
+  loaded.what = path;
+  if (in.containerPage) loaded.what += ", code page " + std::to_string(*in.containerPage);
+  if (!in.read.font) {
+    loaded.refusal = in.read;
+    return loaded;
   }
+  SourceFont source = *in.read.font;
+  PageFont font;
+  font.name = StemOf(path);
+  font.page = page;
+  if (in.containerPage) {
+    // A container's font is already in its own page: kept in order, labelled with it.
+    if (auto own = text::CodePageByName(std::to_string(*in.containerPage))) font.page = *own;
+    source.glyphOf.clear();
+    font.name += "-" + std::to_string(*in.containerPage) + "-" + std::to_string(source.width) +
+                 "x" + std::to_string(source.readHeight);
+  }
+  const Converted converted = Convert(source, font.page);
+  font.height = converted.height;
+  font.glyphs = converted.glyphTable;
+  if (font.glyphs.size() != 256 * static_cast<std::size_t>(font.height)) {
+    loaded.refusal =
+        Refused("internal error: the font did not convert to 256 glyphs", Refusal::kDamaged);
+  } else if (std::string nothing = NothingToPlace(font); !nothing.empty()) {
+    loaded.refusal = Refused(std::move(nothing), Refusal::kBlank);
+  } else {
+    loaded.font = std::move(font);
+  }
+  return loaded;
+}
+
+}  // namespace
+
+std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
+  const InputRead read = ReadInputFile(path);
+  if (!read.error.empty()) return {{std::nullopt, Refused(read.error, read.kind), path}};
+  const text::CodePage named = PageOfName(FileNameOf(path)).value_or(page);
+  std::vector<Loaded> out;
+  for (const InputFont& in : read.fonts) out.push_back(LoadFont(path, in, named));
   return out;
 }
 
@@ -62,7 +74,7 @@ std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
 
 namespace fontlib {
 
-std::vector<std::uint8_t> GlyphsAsCarried(const Font& font, const std::string& form) {
+std::vector<std::uint8_t> GlyphsAsCarried(const PageFont& font, const std::string& form) {
   if (form == "raw" || form == "psf") return font.glyphs;
   std::vector<std::uint8_t> out(font.glyphs.size(), 0);
   std::vector<int> firstCode(0x10000, -1);
@@ -76,7 +88,7 @@ std::vector<std::uint8_t> GlyphsAsCarried(const Font& font, const std::string& f
   return out;
 }
 
-std::string CheckReadsBack(const Font& font, const std::string& form,
+std::string CheckReadsBack(const PageFont& font, const std::string& form,
                            const std::vector<std::uint8_t>& bytes) {
   const fontlib::ReadResult read = fontlib::ReadFont(bytes);
   if (!read.font)

@@ -63,7 +63,7 @@ bool PlacesALitGlyph(const SourceFont& font) {
 InputRead RefuseBlank(InputRead read) {
   for (auto& in : read.fonts) {
     if (in.read.font && !PlacesALitGlyph(*in.read.font)) {
-      in.read = Refuse("every glyph it can place is blank");
+      in.read = Refuse("every glyph it can place is blank", Refusal::kBlank);
     }
   }
   return read;
@@ -81,7 +81,7 @@ bool ReadsAFont(const InputRead& read) {
 // the first form they looked like, or notGzip (why bytes starting like gzip data are none), or why
 // not.
 InputRead ReadPlain(ByteReader bytes, const FontFilter& take, const std::string& notGzip = {}) {
-  if (bytes.Size() == 0) return forms::One(Refuse("empty file"));
+  if (bytes.Size() == 0) return forms::One(Refuse("empty file", Refusal::kEmpty));
   std::optional<InputRead> refusal;
   for (const forms::Form* form : forms::kForms) {
     if (!form->looksLike(bytes)) continue;
@@ -93,11 +93,13 @@ InputRead ReadPlain(ByteReader bytes, const FontFilter& take, const std::string&
   if (forms::kRaw.looksLike(bytes) && !text) return RefuseBlank(forms::kRaw.read(bytes, take));
   if (refusal) return std::move(*refusal);
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
-  if (text) return forms::One(Refuse("not a font of a known form (plain text)"));
+  if (text)
+    return forms::One(Refuse("not a font of a known form (plain text)", Refusal::kNotAFont));
   std::string known;
   for (const forms::Form* form : forms::kForms) known += std::string(form->name) + ", ";
   return forms::One(Refuse("not a font of a known form (" + known + "a raw table of " +
-                           std::string(forms::kRawSizes) + ")"));
+                               std::string(forms::kRawSizes) + ")",
+                           Refusal::kNotAFont));
 }
 
 }  // namespace
@@ -165,9 +167,10 @@ InputRead ReadInput(const std::vector<std::uint8_t>& bytes) { return ReadInput(b
 
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes) {
   InputRead read = ReadInput(bytes);
-  if (!read.error.empty()) return Refuse(read.error);
+  if (!read.error.empty()) return Refuse(read.error, read.kind);
   if (read.fonts.size() != 1 || read.fonts[0].containerPage) {
-    return Refuse("a container of " + std::to_string(read.fonts.size()) + " fonts");
+    return Refuse("a container of " + std::to_string(read.fonts.size()) + " fonts",
+                  Refusal::kUnsupported);
   }
   return std::move(read.fonts[0].read);
 }
@@ -200,13 +203,13 @@ std::optional<std::vector<std::uint8_t>> ReadInputBytes(const std::string& path,
 ReadResult ReadFontFile(const std::string& path) {
   std::string error;
   const auto bytes = ReadInputBytes(path, error);
-  return bytes ? ReadFont(*bytes) : Refuse(error);
+  return bytes ? ReadFont(*bytes) : Refuse(error, Refusal::kUnreadable);
 }
 
 InputRead ReadInputFile(const std::string& path) {
   std::string error;
   const auto bytes = ReadInputBytes(path, error);
-  if (!bytes) return {{}, error};
+  if (!bytes) return {{}, error, 0, Refusal::kUnreadable};
   return ReadInput(*bytes);
 }
 

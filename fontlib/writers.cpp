@@ -28,7 +28,7 @@ std::uint32_t CharacterOf(text::CodePage page, int code) {
   return text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
 }
 
-std::vector<std::uint8_t> Psf2Of(const Font& font) {
+std::vector<std::uint8_t> Psf2Of(const PageFont& font) {
   std::vector<std::uint8_t> out(psf::kPsf2Magic.begin(), psf::kPsf2Magic.end());
   for (std::uint32_t field :
        {0U, psf::kPsf2HeaderBytes, psf::kPsf2HasTable, 256U,
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> Psf2Of(const Font& font) {
   return out;
 }
 
-std::string BdfOf(const Font& font) {
+std::string BdfOf(const PageFont& font) {
   const int h = font.height;
   const int descent = DescentOf(h);
   std::string family;
@@ -95,7 +95,7 @@ std::string BdfOf(const Font& font) {
   return out;
 }
 
-std::vector<std::uint8_t> RawOf(const Font& font) {
+std::vector<std::uint8_t> RawOf(const PageFont& font) {
   std::vector<std::uint8_t> out;
   out.reserve(font.glyphs.size());
   for (std::uint8_t row : font.glyphs) out.push_back(Reverse(row));

@@ -28,7 +28,7 @@ for form in psf bdf raw png; do
     fail "--to $form: $(cat "$work/$form.lines")"
 done
 page_of() {  # the code page the export wrote NAME in (the options test checks the choice)
-  sed -n "s|^written $out/$1\.psf: 8x[0-9]*, code page ||p" "$work/psf.lines"
+  sed -n "s|^written $out/$1\.psf from .*: 8x[0-9]*, code page ||p" "$work/psf.lines"
 }
 
 # ---- PSF2: the Unicode table, as psfgettable reads it, against Python's codecs and the PC's

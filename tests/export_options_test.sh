@@ -51,7 +51,7 @@ char_at() {  # char_at PSF CODE: the characters psfgettable gives the glyph of C
 }
 cp "$source/fonts/cp866-8x16.fnt" plain.fnt
 "$export_tool" --to psf --codepage 437 "$source/fonts/cp866-8x16.fnt" -o out >lines || fail "named page"
-grep -qx "written out/cp866-8x16.psf: 8x16, code page 866" lines || fail "the name's page: $(cat lines)"
+grep -qx "written out/cp866-8x16.psf from $source/fonts/cp866-8x16.fnt: 8x16, code page 866" lines || fail "the name's page: $(cat lines)"
 [ "$(char_at out/cp866-8x16.psf 0x080)" = U+0410 ] || fail "866's 0x80 is not named U+0410"
 "$export_tool" --to psf --codepage koi8-r plain.fnt -o out >lines || fail "--codepage"
 [ "$(char_at out/plain.psf 0x0c1)" = U+0430 ] || fail "--codepage koi8-r: 0xC1 not U+0430: $(cat lines)"
@@ -78,13 +78,13 @@ done
 mkdir mapped back1 back2
 "$export_tool" --to psf --codepage 866 /usr/share/consolefonts/Uni2-VGA16.psf.gz -o mapped >lines ||
   fail "PSF input: $(cat lines)"
-grep -qx "written mapped/Uni2-VGA16.psf: 8x16, code page 866" lines || fail "PSF input: $(cat lines)"
+grep -qx "written mapped/Uni2-VGA16.psf from /usr/share/consolefonts/Uni2-VGA16.psf.gz: 8x16, code page 866" lines || fail "PSF input: $(cat lines)"
 "$import_tool" --codepage 866 /usr/share/consolefonts/Uni2-VGA16.psf.gz -o back1 >/dev/null
 "$import_tool" --codepage 866 mapped/Uni2-VGA16.psf -o back2 >/dev/null
 cmp -s back1/*.fnt back2/*.fnt || fail "the PSF input was not mapped to 866 glyph for glyph"
 mkdir container
 "$export_tool" --to raw /usr/share/consolefonts/737.cp -o container >lines || fail "container: $(cat lines)"
-grep -q "^written container/737-737-8x16.f16: 8x16, code page 737$" lines ||
+grep -q "^written container/737-737-8x16.f16 from /usr/share/consolefonts/737.cp, code page 737: 8x16, code page 737$" lines ||
   fail "container font: $(cat lines)"
 
 # ---- refusals: one line each, status 1, the summary counts them, nothing partial left

@@ -22,10 +22,10 @@ cp "$source/fonts/cp437-8x16.fnt" "in/q&a <1>%.fnt"  # a name to escape in HTML 
 echo "no font" >in/notes.txt
 "$export_tool" --sheet --scale 1 in -o out/page.html >lines
 status=$?
-[ $status -eq 1 ] || fail "status $status with a file that is no font: $(cat lines)"
-grep -q "^refused in/notes.txt: not a font" lines || fail "notes.txt not refused: $(cat lines)"
+[ $status -eq 0 ] || fail "status $status with a file that is no font: $(cat lines)"
+grep -q "^skipped in/notes.txt: not a font" lines || fail "notes.txt not passed over: $(cat lines)"
 fonts=$(($(ls in | wc -l) - 2 + 3))  # notes.txt none, 737.cp three
-grep -qx "written out/page.html: $fonts fonts, charts in out/page_files" lines ||
+grep -qx "written out/page.html from in: $fonts fonts, charts in out/page_files" lines ||
   fail "the page line: $(cat lines)"
 [ "$(ls out/page_files | wc -l)" -eq "$fonts" ] || fail "not $fonts charts: $(ls out/page_files)"
 [ -z "$(ls -A out | grep '^\.')" ] || fail "left $(ls -A out)"

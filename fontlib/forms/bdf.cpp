@@ -136,7 +136,7 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
 bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
 ReadResult ReadBdfFont(ByteReader bytes) {
-  if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font");
+  if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font", Refusal::kNotAFont);
   Lines in{bytes};
   std::string line;
   std::optional<Cell> cell;
@@ -156,7 +156,7 @@ ReadResult ReadBdfFont(ByteReader bytes) {
       const auto box = Box(words);
       if (!box) return Refuse("damaged FONTBOUNDINGBOX");
       const auto [w, h, x, y] = *box;
-      if (const std::string error = SizeError(w, h); !error.empty()) return Refuse(error);
+      if (auto refused = SizeRefusal(w, h)) return std::move(*refused);
       cell = Cell{w, h, x, y};
       font.width = w;
       font.height = h;
@@ -191,7 +191,7 @@ ReadResult ReadBdfFont(ByteReader bytes) {
                          (duplicates > 1 ? "s" : "") + " (the first glyph of each kept)");
   }
   AddEncodedGlyphs(font, registry, encodingName, std::move(byEncoding));
-  return {FitCell(font), {}};
+  return Read(FitCell(font));
 }
 
 InputRead ReadBdf(ByteReader bytes, const FontFilter&) { return One(ReadBdfFont(bytes)); }

@@ -54,7 +54,7 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
   const std::uint64_t dataSize = rowBytes * height * count;
   if (!in.Ok() || !in.Holds(at + kFontHeaderSize, dataSize)) return Refuse("truncated font data");
   size = kFontHeaderSize + dataSize;
-  if (const std::string error = SizeError(width, height); !error.empty()) return Refuse(error);
+  if (auto refused = SizeRefusal(width, height)) return std::move(*refused);
   if (count != kGlyphsPerFont) return Refuse(std::to_string(count) + " glyphs, not 256");
   if (take && !take(codePage, static_cast<int>(height))) return std::nullopt;
   SourceFont font;
@@ -66,7 +66,7 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
   if (const auto page = text::CodePageByName(std::to_string(codePage))) {
     NameByCodePage(font, *page);
   }
-  return ReadResult{std::move(font), {}};
+  return Read(std::move(font));
 }
 
 // The fonts of the code page whose font information header (version, count, size) is at `at`;
@@ -91,16 +91,18 @@ bool ReadFonts(ByteReader& in, std::uint64_t at, int codePage, const std::string
   return true;
 }
 
-InputRead Refused(std::string why) { return {{}, std::move(why)}; }
+InputRead Refused(std::string why, Refusal kind = Refusal::kDamaged) {
+  return {{}, std::move(why), 0, kind};
+}
 
 bool LooksLikeCpi(ByteReader in) {
   return in.Matches(0, kCpiMagic) || in.Matches(0, kCpiNtMagic) || in.Matches(0, kDrFontMagic);
 }
 
 InputRead ReadCpi(ByteReader in, const FontFilter& take) {
-  if (!LooksLikeCpi(in)) return Refused("not a code page information file");
+  if (!LooksLikeCpi(in)) return Refused("not a code page information file", Refusal::kNotAFont);
   if (in.Matches(0, kDrFontMagic)) {
-    return Refused("compressed DR-DOS code page file (DRFONT), not read");
+    return Refused("compressed DR-DOS code page file (DRFONT), not read", Refusal::kUnsupported);
   }
   // In the NT form the entries' offsets count from the entry, in the DOS form from the file.
   const bool nt = in.Matches(0, kCpiNtMagic);
@@ -140,7 +142,7 @@ bool LooksLikeKbdCp(ByteReader in) {
 }
 
 InputRead ReadKbdCp(ByteReader in, const FontFilter& take) {
-  if (!LooksLikeKbdCp(in)) return Refused("not a code page file");
+  if (!LooksLikeKbdCp(in)) return Refused("not a code page file", Refusal::kNotAFont);
   InputRead out;
   std::uint64_t end = 0;
   ReadFonts(in, kEntryHeaderSize, static_cast<int>(in.U16(kEntryCodePageAt)), "CP", take, out, end);

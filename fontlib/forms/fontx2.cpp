@@ -18,18 +18,19 @@ constexpr std::size_t kFontx2Glyphs = 256;
 bool LooksLikeFontx2(ByteReader in) { return in.Matches(0, kFontx2Magic); }
 
 InputRead ReadFontx2(ByteReader in, const FontFilter&) {
-  if (!LooksLikeFontx2(in)) return One(Refuse("not a FONTX2 font"));
+  if (!LooksLikeFontx2(in)) return One(Refuse("not a FONTX2 font", Refusal::kNotAFont));
   const std::uint32_t width = in.U8(kWidthAt);
   const std::uint32_t height = in.U8(kHeightAt);
   const std::uint32_t codeSet = in.U8(kCodeSetAt);
   if (!in.Ok()) return One(Refuse("truncated FONTX2 header"));
   if (codeSet == kDoubleByte) {
-    return One(Refuse("a double-byte FONTX2 font (its glyphs are of two-byte codes)"));
+    return One(Refuse("a double-byte FONTX2 font (its glyphs are of two-byte codes)",
+                      Refusal::kUnsupported));
   }
   if (codeSet != kSingleByte) {
     return One(Refuse("damaged FONTX2 header (code set " + std::to_string(codeSet) + ")"));
   }
-  if (const std::string error = SizeError(width, height); !error.empty()) return One(Refuse(error));
+  if (auto refused = SizeRefusal(width, height)) return One(std::move(*refused));
   const std::uint64_t glyphBytes = std::uint64_t{kFontx2Glyphs} * height;
   if (!in.Holds(kFontx2HeaderBytes, glyphBytes)) return One(Refuse("truncated glyph data"));
   if (const std::uint64_t after = in.Size() - kFontx2HeaderBytes - glyphBytes; after > 0) {
@@ -40,7 +41,7 @@ InputRead ReadFontx2(ByteReader in, const FontFilter&) {
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
   font.glyphs = PcGlyphs(in, kFontx2HeaderBytes, kFontx2Glyphs, font.height, font.width);
-  return One({FitCell(font), {}});
+  return One(Read(FitCell(font)));
 }
 
 }  // namespace

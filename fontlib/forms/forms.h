@@ -61,7 +61,11 @@ inline constexpr std::array<const Form*, 12> kForms = {
 
 // Helpers the forms share.
 
-inline ReadResult Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+inline ReadResult Read(SourceFont font) { return {std::move(font), {}, {}, {}}; }
+
+inline ReadResult Refuse(std::string why, Refusal kind = Refusal::kDamaged) {
+  return {std::nullopt, std::move(why), kind, {}};
+}
 
 // A font file's read, as an input of one font.
 inline InputRead One(ReadResult read) { return {{{std::nullopt, std::move(read)}}, {}}; }
@@ -71,14 +75,18 @@ inline InputRead One(ReadResult read) { return {{{std::nullopt, std::move(read)}
 std::vector<std::vector<std::uint8_t>> PcGlyphs(ByteReader& in, std::uint64_t at, std::size_t count,
                                                 int height, int width = 8);
 
-// Why glyphs of width x height do not fit a cell of the font file format; "" when they do
-// (1-8 columns, 1-16 rows).
-inline std::string SizeError(long long width, long long height) {
+// The refusal of glyphs of width x height that do not fit a cell of the font file format (1-8
+// columns, 1-16 rows): too large, or damaged below 1; none when they fit.
+inline std::optional<ReadResult> SizeRefusal(long long width, long long height) {
   const std::string size = "glyphs of " + std::to_string(width) + "x" + std::to_string(height);
-  if (width > 8) return size + ": wider than 8 pixels";
-  if (height > 16) return size + ": taller than 16 rows";
-  if (width < 1 || height < 1) return size;
-  return {};
+  for (const auto& [over, why] : {std::pair{width > 8, ": wider than 8 pixels"},
+                                  std::pair{height > 16, ": taller than 16 rows"}}) {
+    if (over)
+      return ReadResult{std::nullopt, size + why, Refusal::kTooLarge,
+                        "glyphs" + std::string(why).substr(1)};
+  }
+  if (width < 1 || height < 1) return Refuse(size);
+  return std::nullopt;
 }
 
 }  // namespace fontlib::forms

@@ -56,13 +56,14 @@ std::optional<std::string> StringAt(std::string_view strings, std::uint64_t at) 
 
 bool LooksLikePcf(ByteReader in) { return in.Matches(0, kPcfMagic); }
 
-ReadResult ReadPcfFont(ByteReader in) {
-  if (!LooksLikePcf(in)) return RefusePcf("not a PCF font");
+using Tables = std::map<std::uint32_t, Table>;
+
+// The tables read (properties, metrics, bitmaps, encodings), each inside the file; or why not.
+std::string ReadTables(ByteReader& in, Tables& tables) {
   const std::uint32_t tableCount = in.U32(4);
   if (!in.Ok() || tableCount > kMaxTables || !in.Holds(8, 16ull * tableCount)) {
-    return RefusePcf("damaged table of contents");
+    return "damaged table of contents";
   }
-  std::map<std::uint32_t, Table> tables;
   for (std::uint32_t i = 0; i < tableCount; ++i) {
     const std::uint64_t at = 8 + 16ull * i;
     const std::uint32_t type = in.U32(at);
@@ -73,179 +74,214 @@ ReadResult ReadPcfFont(ByteReader in) {
       continue;
     }
     if (!in.Holds(table.offset, table.size) || table.size < 4) {
-      return RefusePcf("a table lies outside the file");
+      return "a table lies outside the file";
     }
     // The table repeats its format; a disagreement means the contents do not fit the entry.
-    if (in.U32(table.offset) != table.format) return RefusePcf("a table's format disagrees");
+    if (in.U32(table.offset) != table.format) return "a table's format disagrees";
     tables.emplace(type, table);
   }
   for (auto [type, name] :
        {std::pair{kMetrics, "metrics"}, {kBitmaps, "bitmaps"}, {kEncodings, "encodings"}}) {
-    if (!tables.count(type)) return RefusePcf(std::string("no ") + name + " table");
+    if (!tables.count(type)) return std::string("no ") + name + " table";
   }
-  // Every read below stays inside its table.
-  auto within = [&](const Table& t) { return in.Range(t.offset, t.size); };
+  return {};
+}
 
-  // Properties: the charset names the encodings.
-  std::string registry, encoding;
-  if (auto found = tables.find(kProperties); found != tables.end()) {
-    const Table& t = found->second;
-    ByteReader p = within(t);
-    const bool be = BigEndian(t.format);
-    const std::uint32_t count = p.U32(4, be);
-    const std::uint64_t records = 8;
-    const std::uint64_t padded = records + 9ull * count + ((count & 3) ? 4 - (count & 3) : 0);
-    const std::uint32_t stringsSize = p.U32(padded, be);
-    if (!p.Ok() || (t.format & kFormatMask) != kDefaultFormat || count > p.Size() ||
-        !p.Holds(padded + 4, stringsSize)) {
-      return RefusePcf("damaged properties table");
-    }
-    const std::string_view strings = p.Text(padded + 4, stringsSize);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint64_t at = records + 9ull * i;
-      const auto name = StringAt(strings, p.U32(at, be));
-      if (!name) return RefusePcf("damaged properties table");
-      if (p.U8(at + 4) == 0 || (*name != "CHARSET_REGISTRY" && *name != "CHARSET_ENCODING")) {
-        continue;
-      }
-      const auto value = StringAt(strings, p.U32(at + 5, be));
-      if (!value) return RefusePcf("damaged properties table");
-      (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
-    }
+// The charset the properties name (CHARSET_REGISTRY, CHARSET_ENCODING), which names the
+// encodings; or why not.
+std::string ReadCharset(ByteReader p, std::uint32_t format, std::string& registry,
+                        std::string& encoding) {
+  const bool be = BigEndian(format);
+  const std::uint32_t count = p.U32(4, be);
+  const std::uint64_t records = 8;
+  const std::uint64_t padded = records + 9ull * count + ((count & 3) ? 4 - (count & 3) : 0);
+  const std::uint32_t stringsSize = p.U32(padded, be);
+  if (!p.Ok() || (format & kFormatMask) != kDefaultFormat || count > p.Size() ||
+      !p.Holds(padded + 4, stringsSize)) {
+    return "damaged properties table";
   }
-
-  // Metrics.
-  std::vector<Metric> metrics;
-  {
-    const Table& t = tables[kMetrics];
-    ByteReader m = within(t);
-    const bool be = BigEndian(t.format);
-    const bool compressed = (t.format & kFormatMask) == kCompressedMetrics;
-    if (!compressed && (t.format & kFormatMask) != kDefaultFormat) {
-      return RefusePcf("unknown metrics format");
+  const std::string_view strings = p.Text(padded + 4, stringsSize);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t at = records + 9ull * i;
+    const auto name = StringAt(strings, p.U32(at, be));
+    if (!name) return "damaged properties table";
+    if (p.U8(at + 4) == 0 || (*name != "CHARSET_REGISTRY" && *name != "CHARSET_ENCODING")) {
+      continue;
     }
-    const std::uint32_t count = compressed ? m.U16(4, be) : m.U32(4, be);
-    const std::uint64_t first = compressed ? 6 : 8;
-    const std::uint64_t each = compressed ? 5 : 12;
-    if (!m.Ok() || !m.Holds(first, each * count)) return RefusePcf("truncated metrics table");
-    metrics.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint64_t at = first + each * i;
-      Metric metric;
-      if (compressed) {
-        auto value = [&](int k) { return static_cast<int>(m.U8(at + k)) - 0x80; };
-        metric = {value(0), value(1), value(3), value(4)};
-      } else {
-        metric = {m.S16(at, be), m.S16(at + 2, be), m.S16(at + 6, be), m.S16(at + 8, be)};
-      }
-      if (metric.right < metric.left || metric.ascent + metric.descent < 0) {
-        return RefusePcf("a glyph of negative size");
-      }
-      metrics.push_back(metric);
-    }
+    const auto value = StringAt(strings, p.U32(at + 5, be));
+    if (!value) return "damaged properties table";
+    (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
   }
-  if (metrics.empty()) return RefusePcf("no glyphs");
+  return {};
+}
 
-  // The cell: the bounding box of every glyph, as pcf2bdf writes FONTBOUNDINGBOX.
-  int left = INT_MAX, right = INT_MIN, ascent = INT_MIN, descent = INT_MIN;
+// Each glyph's metrics; or why not.
+std::string ReadMetrics(ByteReader m, std::uint32_t format, std::vector<Metric>& metrics) {
+  const bool be = BigEndian(format);
+  const bool compressed = (format & kFormatMask) == kCompressedMetrics;
+  if (!compressed && (format & kFormatMask) != kDefaultFormat) return "unknown metrics format";
+  const std::uint32_t count = compressed ? m.U16(4, be) : m.U32(4, be);
+  const std::uint64_t first = compressed ? 6 : 8;
+  const std::uint64_t each = compressed ? 5 : 12;
+  if (!m.Ok() || !m.Holds(first, each * count)) return "truncated metrics table";
+  metrics.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t at = first + each * i;
+    Metric metric;
+    if (compressed) {
+      auto value = [&](int k) { return static_cast<int>(m.U8(at + k)) - 0x80; };
+      metric = {value(0), value(1), value(3), value(4)};
+    } else {
+      metric = {m.S16(at, be), m.S16(at + 2, be), m.S16(at + 6, be), m.S16(at + 8, be)};
+    }
+    if (metric.right < metric.left || metric.ascent + metric.descent < 0) {
+      return "a glyph of negative size";
+    }
+    metrics.push_back(metric);
+  }
+  return metrics.empty() ? "no glyphs" : "";
+}
+
+// The cell: the bounding box of every glyph, as pcf2bdf writes FONTBOUNDINGBOX.
+Metric CellOf(const std::vector<Metric>& metrics) {
+  Metric cell{INT_MAX, INT_MIN, INT_MIN, INT_MIN};
   for (const auto& metric : metrics) {
-    left = std::min(left, metric.left);
-    right = std::max(right, metric.right);
-    ascent = std::max(ascent, metric.ascent);
-    descent = std::max(descent, metric.descent);
+    cell.left = std::min(cell.left, metric.left);
+    cell.right = std::max(cell.right, metric.right);
+    cell.ascent = std::max(cell.ascent, metric.ascent);
+    cell.descent = std::max(cell.descent, metric.descent);
   }
-  const int width = right - left;
-  const int height = ascent + descent;
-  if (const std::string error = SizeError(width, height); !error.empty()) {
-    return Refuse(error);
-  }
+  return cell;
+}
 
-  // Bitmaps.
+// How a bitmaps table lays out its rows.
+struct BitmapLayout {
+  std::uint32_t format = 0;
+  std::uint64_t dataAt = 0;
+  std::uint32_t dataSize = 0;
+  std::uint32_t stride = 0;  // bytes of a row of at most 8 pixels, padded
+  std::uint32_t unit = 0;
+  // Where the byte order differs from the bit order, the data is stored in units whose bytes
+  // are swapped; the units count from the data's start, so with a pad below the unit a unit
+  // spans rows (as pcf2bdf and the X server read it, bdftopcf having swapped across them).
+  bool swap = false;
+};
+
+// The glyph at offset of the bitmaps, placed by its metric in the cell; or why not.
+std::string ReadBitmap(ByteReader& b, const BitmapLayout& layout, std::uint32_t offset,
+                       const Metric& metric, const Metric& cell, std::vector<std::uint8_t>& rows) {
+  const int height = metric.ascent + metric.descent;
+  const int columns = metric.right - metric.left;
+  rows.assign(static_cast<std::size_t>(cell.ascent + cell.descent), 0);
+  if (height <= 0 || columns <= 0) return {};
+  if (std::uint64_t{offset} + std::uint64_t{layout.stride} * height > layout.dataSize) {
+    return "a glyph lies outside the bitmaps";
+  }
+  const int top = cell.ascent - metric.ascent;
+  const int shift = metric.left - cell.left;
+  for (int r = 0; r < height; ++r) {
+    // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a unit's
+    // bytes past the data's end are 0.
+    const std::uint64_t rowAt = offset + std::uint64_t{layout.stride} * r;
+    const std::uint64_t byteAt = layout.swap ? rowAt ^ (layout.unit - 1) : rowAt;
+    std::uint8_t bits =
+        byteAt < layout.dataSize ? static_cast<std::uint8_t>(b.U8(layout.dataAt + byteAt)) : 0;
+    if (!MostSignificantBitFirst(layout.format)) bits = Reverse(bits);
+    std::uint8_t row = 0;
+    for (int k = 0; k < columns; ++k) {
+      if (bits & (0x80u >> k)) row = static_cast<std::uint8_t>(row | 1u << (shift + k));
+    }
+    rows[static_cast<std::size_t>(top + r)] = row;
+  }
+  return {};
+}
+
+// Every glyph of the bitmaps, placed in the cell; or why not.
+std::string ReadBitmaps(ByteReader b, std::uint32_t format, const std::vector<Metric>& metrics,
+                        const Metric& cell, std::vector<std::vector<std::uint8_t>>& glyphs) {
+  const bool be = BigEndian(format);
+  const std::uint32_t count = b.U32(4, be);
+  if ((format & kFormatMask) != kDefaultFormat || !b.Ok() || count != metrics.size() ||
+      !b.Holds(8, 4ull * count + 16)) {
+    return "damaged bitmaps table";
+  }
+  BitmapLayout layout;
+  layout.format = format;
+  layout.dataAt = 8 + 4ull * count + 16;
+  layout.dataSize = b.U32(8 + 4ull * count + 4 * (format & 3), be);
+  if (!b.Holds(layout.dataAt, layout.dataSize)) return "truncated bitmaps table";
+  layout.stride = GlyphPad(format);
+  layout.unit = ScanUnit(format);
+  if (layout.unit > 4) return "unknown bitmap layout";
+  layout.swap = BigEndian(format) != MostSignificantBitFirst(format) && layout.unit > 1;
+  glyphs.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t offset = b.U32(8 + 4ull * i, be);
+    if (std::string error = ReadBitmap(b, layout, offset, metrics[i], cell, glyphs[i]);
+        !error.empty()) {
+      return error;
+    }
+  }
+  return {};
+}
+
+// Encodings: a glyph for each code of a range of one or two bytes; or why not.
+std::string ReadEncodings(ByteReader e, std::uint32_t format,
+                          const std::vector<std::vector<std::uint8_t>>& glyphs,
+                          std::map<std::uint32_t, std::vector<std::uint8_t>>& byEncoding) {
+  const bool be = BigEndian(format);
+  const std::uint32_t firstColumn = e.U16(4, be), lastColumn = e.U16(6, be);
+  const std::uint32_t firstRow = e.U16(8, be), lastRow = e.U16(10, be);
+  if ((format & kFormatMask) != kDefaultFormat || !e.Ok() || firstColumn > lastColumn ||
+      firstRow > lastRow || lastColumn > 255 || lastRow > 255) {
+    return "damaged encodings table";
+  }
+  const std::uint32_t columns = lastColumn - firstColumn + 1;
+  const std::uint32_t count = columns * (lastRow - firstRow + 1);
+  if (!e.Holds(14, 2ull * count)) return "truncated encodings table";
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t index = e.U16(14 + 2ull * k, be);
+    if (index == 0xFFFF) continue;
+    if (index >= glyphs.size()) return "an encoding names no glyph";
+    const std::uint32_t code = (firstRow + k / columns) << 8 | (firstColumn + k % columns);
+    byEncoding.emplace(code, glyphs[index]);
+  }
+  return byEncoding.empty() ? "no encoded glyphs" : "";
+}
+
+ReadResult ReadPcfFont(ByteReader in) {
+  if (!LooksLikePcf(in)) return RefusePcf("not a PCF font");
+  Tables tables;
+  std::string error = ReadTables(in, tables);
+  // Every read below stays inside its table.
+  auto within = [&](std::uint32_t type) {
+    return in.Range(tables.at(type).offset, tables.at(type).size);
+  };
+  std::string registry, encoding;
+  if (error.empty() && tables.count(kProperties)) {
+    error = ReadCharset(within(kProperties), tables.at(kProperties).format, registry, encoding);
+  }
+  std::vector<Metric> metrics;
+  if (error.empty()) error = ReadMetrics(within(kMetrics), tables.at(kMetrics).format, metrics);
+  if (!error.empty()) return RefusePcf(error);
+  const Metric cell = CellOf(metrics);
+  const int width = cell.right - cell.left;
+  const int height = cell.ascent + cell.descent;
+  if (auto refused = SizeRefusal(width, height)) return std::move(*refused);
   std::vector<std::vector<std::uint8_t>> glyphs;
-  {
-    const Table& t = tables[kBitmaps];
-    ByteReader b = within(t);
-    const bool be = BigEndian(t.format);
-    const std::uint32_t count = b.U32(4, be);
-    if ((t.format & kFormatMask) != kDefaultFormat || !b.Ok() || count != metrics.size() ||
-        !b.Holds(8, 4ull * count + 16)) {
-      return RefusePcf("damaged bitmaps table");
-    }
-    const std::uint64_t dataAt = 8 + 4ull * count + 16;
-    const std::uint32_t dataSize = b.U32(8 + 4ull * count + 4 * (t.format & 3), be);
-    if (!b.Holds(dataAt, dataSize)) return RefusePcf("truncated bitmaps table");
-    const std::uint32_t pad = GlyphPad(t.format);
-    const std::uint32_t unit = ScanUnit(t.format);
-    if (unit > 4) return RefusePcf("unknown bitmap layout");
-    // Bytes of a row of at most 8 pixels, padded.
-    const std::uint32_t stride = pad;
-    // Where the byte order differs from the bit order, the data is stored in units whose bytes
-    // are swapped; the units count from the data's start, so with a pad below the unit a unit
-    // spans rows (as pcf2bdf and the X server read it, bdftopcf having swapped across them).
-    const bool swap = BigEndian(t.format) != MostSignificantBitFirst(t.format) && unit > 1;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const Metric& metric = metrics[i];
-      const std::uint32_t offset = b.U32(8 + 4ull * i, be);
-      const int rows = metric.ascent + metric.descent;
-      const int columns = metric.right - metric.left;
-      std::vector<std::uint8_t> cell(static_cast<std::size_t>(height), 0);
-      if (rows > 0 && columns > 0) {
-        if (std::uint64_t{offset} + std::uint64_t{stride} * rows > dataSize) {
-          return RefusePcf("a glyph lies outside the bitmaps");
-        }
-        const int top = ascent - metric.ascent;
-        const int shift = metric.left - left;
-        for (int r = 0; r < rows; ++r) {
-          // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a
-          // unit's bytes past the data's end are 0.
-          const std::uint64_t rowAt = offset + std::uint64_t{stride} * r;
-          const std::uint64_t byteAt = swap ? rowAt ^ (unit - 1) : rowAt;
-          std::uint8_t bits =
-              byteAt < dataSize ? static_cast<std::uint8_t>(b.U8(dataAt + byteAt)) : 0;
-          if (!MostSignificantBitFirst(t.format)) bits = Reverse(bits);
-          std::uint8_t row = 0;
-          for (int k = 0; k < columns; ++k) {
-            if (bits & (0x80u >> k)) row = static_cast<std::uint8_t>(row | 1u << (shift + k));
-          }
-          cell[static_cast<std::size_t>(top + r)] = row;
-        }
-      }
-      glyphs.push_back(std::move(cell));
-    }
-  }
-
-  // Encodings: a glyph index for each code of a range of one or two bytes.
+  error = ReadBitmaps(within(kBitmaps), tables.at(kBitmaps).format, metrics, cell, glyphs);
   std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding;
-  {
-    const Table& t = tables[kEncodings];
-    ByteReader e = within(t);
-    const bool be = BigEndian(t.format);
-    const std::uint32_t firstColumn = e.U16(4, be), lastColumn = e.U16(6, be);
-    const std::uint32_t firstRow = e.U16(8, be), lastRow = e.U16(10, be);
-    if ((t.format & kFormatMask) != kDefaultFormat || !e.Ok() || firstColumn > lastColumn ||
-        firstRow > lastRow || lastColumn > 255 || lastRow > 255) {
-      return RefusePcf("damaged encodings table");
-    }
-    const std::uint32_t columns = lastColumn - firstColumn + 1;
-    const std::uint32_t count = columns * (lastRow - firstRow + 1);
-    if (!e.Holds(14, 2ull * count)) return RefusePcf("truncated encodings table");
-    for (std::uint32_t k = 0; k < count; ++k) {
-      const std::uint32_t index = e.U16(14 + 2ull * k, be);
-      if (index == 0xFFFF) continue;
-      if (index >= glyphs.size()) return RefusePcf("an encoding names no glyph");
-      const std::uint32_t code = (firstRow + k / columns) << 8 | (firstColumn + k % columns);
-      byEncoding.emplace(code, glyphs[index]);
-    }
+  if (error.empty()) {
+    error = ReadEncodings(within(kEncodings), tables.at(kEncodings).format, glyphs, byEncoding);
   }
-  if (byEncoding.empty()) return RefusePcf("no encoded glyphs");
-
+  if (!error.empty()) return RefusePcf(error);
   SourceFont font;
   font.form = "PCF";
   font.width = width;
   font.height = height;
-  font.descent = descent;
+  font.descent = cell.descent;
   AddEncodedGlyphs(font, registry, encoding, std::move(byEncoding));
-  return {FitCell(font), {}};
+  return Read(FitCell(font));
 }
 
 InputRead ReadPcf(ByteReader in, const FontFilter&) { return One(ReadPcfFont(in)); }

@@ -2,9 +2,10 @@
 // the header says so a Unicode table naming each glyph's characters. Nothing may follow the
 // table (or the glyphs, without one): bytes that only begin like a PSF font are something else.
 
+#include "fontlib/psf.h"
+
 #include "fontlib/cell.h"
 #include "fontlib/forms/forms.h"
-#include "fontlib/psf.h"
 #include "text/utf8.h"
 
 namespace fontlib::forms {
@@ -16,9 +17,7 @@ constexpr std::uint32_t kMaxPsf2Glyphs = 0x110000;
 // The glyphs at `at` and, when the font has one, the Unicode table that follows them.
 ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size_t count,
                     bool unicode, bool psf1) {
-  if (const std::string error = SizeError(font.width, font.height); !error.empty()) {
-    return Refuse(error);
-  }
+  if (auto refused = SizeRefusal(font.width, font.height)) return std::move(*refused);
   // Other counts only when a Unicode table says which glyph shows what.
   if (count != 256 && count != 512 && !unicode) {
     return Refuse(std::to_string(count) + " glyphs without a Unicode table, not 256 or 512");
@@ -41,7 +40,8 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
       at += 2;
       end = cp == psf::kPsf1TableEnd;
       sequence = cp == psf::kPsf1Sequence;
-    } else if (const auto mark = in.U8(at); mark == psf::kPsf2TableEnd || mark == psf::kPsf2Sequence) {
+    } else if (const auto mark = in.U8(at);
+               mark == psf::kPsf2TableEnd || mark == psf::kPsf2Sequence) {
       ++at;
       end = mark == psf::kPsf2TableEnd;
       sequence = mark == psf::kPsf2Sequence;
@@ -68,26 +68,27 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
     return Refuse(std::to_string(in.Size() - at) + " bytes after the glyphs" +
                   (unicode ? " and their Unicode table" : ""));
   }
-  return {FitCell(font), {}};
+  return Read(FitCell(font));
 }
 
 bool LooksLikePsf1(ByteReader in) { return in.Matches(0, psf::kPsf1Magic); }
 
 InputRead ReadPsf1(ByteReader in, const FontFilter&) {
-  if (!LooksLikePsf1(in)) return One(Refuse("not a PSF1 font"));
+  if (!LooksLikePsf1(in)) return One(Refuse("not a PSF1 font", Refusal::kNotAFont));
   const std::uint32_t mode = in.U8(2);
   SourceFont font;
   font.form = "PSF1";
   font.height = static_cast<int>(in.U8(3));
   if (!in.Ok()) return One(Refuse("truncated PSF1 header"));
-  return One(ReadBody(in, std::move(font), psf::kPsf1HeaderBytes, (mode & psf::kPsf1Has512) ? 512 : 256,
-                      (mode & psf::kPsf1HasTable) != 0, true));
+  return One(ReadBody(in, std::move(font), psf::kPsf1HeaderBytes,
+                      (mode & psf::kPsf1Has512) ? 512 : 256, (mode & psf::kPsf1HasTable) != 0,
+                      true));
 }
 
 bool LooksLikePsf2(ByteReader in) { return in.Matches(0, psf::kPsf2Magic); }
 
 InputRead ReadPsf2(ByteReader in, const FontFilter&) {
-  if (!LooksLikePsf2(in)) return One(Refuse("not a PSF2 font"));
+  if (!LooksLikePsf2(in)) return One(Refuse("not a PSF2 font", Refusal::kNotAFont));
   if (!in.Holds(0, psf::kPsf2HeaderBytes)) return One(Refuse("truncated PSF2 header"));
   const std::uint32_t headerSize = in.U32(8);
   const std::uint32_t flags = in.U32(12);
@@ -99,9 +100,7 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   if (headerSize < psf::kPsf2HeaderBytes) {
     return One(Refuse("damaged PSF2 header (header size " + std::to_string(headerSize) + ")"));
   }
-  if (const std::string error = SizeError(width, height); !error.empty()) {
-    return One(Refuse(error));
-  }
+  if (auto refused = SizeRefusal(width, height)) return One(std::move(*refused));
   // Rows of up to 8 pixels take one byte each.
   if (glyphSize != height) return One(Refuse("damaged PSF2 header (glyph size)"));
   if (count > kMaxPsf2Glyphs) {
@@ -111,7 +110,8 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   font.form = "PSF2";
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
-  return One(ReadBody(in, std::move(font), headerSize, count, (flags & psf::kPsf2HasTable) != 0, false));
+  return One(
+      ReadBody(in, std::move(font), headerSize, count, (flags & psf::kPsf2HasTable) != 0, false));
 }
 
 }  // namespace

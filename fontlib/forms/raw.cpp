@@ -18,13 +18,14 @@ bool LooksLikeRaw(ByteReader in) {
 
 InputRead ReadRaw(ByteReader in, const FontFilter&) {
   if (!LooksLikeRaw(in)) {
-    return One(Refuse("not a raw glyph table (" + std::string(kRawSizes) + ")"));
+    return One(
+        Refuse("not a raw glyph table (" + std::string(kRawSizes) + ")", Refusal::kNotAFont));
   }
   SourceFont font;
   font.form = "raw";
   font.height = static_cast<int>(in.Size() / kRawGlyphs);
   font.glyphs = PcGlyphs(in, 0, kRawGlyphs, font.height);
-  return One({FitCell(font), {}});
+  return One(Read(FitCell(font)));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool LooksLikeHex(ByteReader in) {
 }
 
 InputRead ReadHex(ByteReader in, const FontFilter&) {
-  if (!LooksLikeHex(in)) return One(Refuse("not a Unifont .hex font"));
+  if (!LooksLikeHex(in)) return One(Refuse("not a Unifont .hex font", Refusal::kNotAFont));
   SourceFont font;
   font.form = "hex";
   font.height = kHexRows;
@@ -92,8 +92,9 @@ InputRead ReadHex(ByteReader in, const FontFilter&) {
     font.glyphs.push_back(std::move(rows));
   }
   if (font.glyphs.empty()) {
-    return One(Refuse("no 8x16 glyphs (" + std::to_string(fullWidth) +
-                      " full-width glyphs, 16 pixels wide)"));
+    return One(Refuse(
+        "no 8x16 glyphs (" + std::to_string(fullWidth) + " full-width glyphs, 16 pixels wide)",
+        Refusal::kTooLarge));
   }
   if (fullWidth > 0) {
     font.notes.push_back(std::to_string(fullWidth) + " full-width glyph" +
@@ -103,7 +104,7 @@ InputRead ReadHex(ByteReader in, const FontFilter&) {
     font.notes.push_back(std::to_string(duplicates) + " duplicate code point" +
                          (duplicates > 1 ? "s" : "") + " (the first glyph of each kept)");
   }
-  return One({FitCell(font), {}});
+  return One(Read(FitCell(font)));
 }
 
 }  // namespace

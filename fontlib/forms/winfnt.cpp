@@ -80,91 +80,103 @@ bool LooksLikeFnt(ByteReader in) {
          size >= kFnt2HeaderBytes && size <= in.Size() && in.Size() - size < kMaxFntPadding;
 }
 
-// The font of one FNT file (or resource), with the code page its character set names.
-InputFont ReadFntFont(ByteReader in, const FontFilter& take, std::size_t& skipped) {
-  InputFont out;
+// What a FNT header says of its glyphs.
+struct FntHeader {
+  bool v3 = false;
+  std::uint64_t table = 0;       // where the character table starts
+  std::uint64_t entryBytes = 0;  // of each character's entry
+  std::uint32_t ascent = 0, height = 0, width = 0;
+  std::uint32_t first = 0, count = 0;  // the characters the table holds
+};
+
+// The header of a FNT file, and the page its character set names into page; or why not.
+std::optional<ReadResult> ReadFntHeader(ByteReader& in, FntHeader& header,
+                                        std::optional<int>& page) {
   const std::uint32_t version = in.U16(0);
   if (!in.Ok() || (version != kFntVersion2 && version != kFntVersion3)) {
-    out.read = Refuse("FNT version " + Hex(version) + ", not 2 or 3");
-    return out;
+    return Refuse("FNT version " + Hex(version) + ", not 2 or 3", Refusal::kUnsupported);
   }
-  const bool v3 = version == kFntVersion3;
-  const std::uint64_t table = v3 ? kFnt3HeaderBytes : kFnt2HeaderBytes;
+  header.v3 = version == kFntVersion3;
+  header.table = header.v3 ? kFnt3HeaderBytes : kFnt2HeaderBytes;
   const std::uint32_t type = in.U16(kTypeAt);
-  const std::uint32_t ascent = in.U16(kAscentAt);
-  const std::uint32_t charSet = in.U8(kCharSetAt);
+  header.ascent = in.U16(kAscentAt);
   const std::uint32_t pixWidth = in.U16(kPixWidthAt);
-  const std::uint32_t height = in.U16(kPixHeightAt);
-  const std::uint32_t first = in.U8(kFirstCharAt);
+  header.height = in.U16(kPixHeightAt);
+  header.first = in.U8(kFirstCharAt);
   const std::uint32_t last = in.U8(kLastCharAt);
-  if (!in.Ok() || !in.Holds(0, table)) {
-    out.read = Refuse("truncated FNT header");
-    return out;
+  if (!in.Ok() || !in.Holds(0, header.table)) return Refuse("truncated FNT header");
+  page = PageOfCharSet(in.U8(kCharSetAt));
+  if (type & kVectorFont) return Refuse("a vector font, not a raster one", Refusal::kUnsupported);
+  if (header.v3 && (in.U32(kFlagsAt) & kOtherGlyphForms)) {
+    return Refuse("FNT glyphs with ABC spacing or in colour, not read", Refusal::kUnsupported);
   }
-  out.containerPage = PageOfCharSet(charSet);
-  if (type & kVectorFont) {
-    out.read = Refuse("a vector font, not a raster one");
-    return out;
-  }
-  if (v3 && (in.U32(kFlagsAt) & kOtherGlyphForms)) {
-    out.read = Refuse("FNT glyphs with ABC spacing or in colour, not read");
-    return out;
-  }
-  if (last < first) {
-    out.read = Refuse("damaged FNT header (last character before the first)");
-    return out;
-  }
-  const std::uint64_t entryBytes = v3 ? 6 : 4;
-  const std::uint32_t count = last - first + 1;
-  if (!in.Holds(table, entryBytes * count)) {
-    out.read = Refuse("truncated character table");
-    return out;
+  if (last < header.first) return Refuse("damaged FNT header (last character before the first)");
+  header.entryBytes = header.v3 ? 6 : 4;
+  header.count = last - header.first + 1;
+  if (!in.Holds(header.table, header.entryBytes * header.count)) {
+    return Refuse("truncated character table");
   }
   // Every glyph's width first: the font fits only when its widest glyph does.
   std::uint32_t widest = 0;
-  for (std::uint32_t i = 0; i < count; ++i)
-    widest = std::max(widest, in.U16(table + entryBytes * i));
+  for (std::uint32_t i = 0; i < header.count; ++i)
+    widest = std::max(widest, in.U16(header.table + header.entryBytes * i));
   const bool proportional = pixWidth == 0;
-  const std::uint32_t width = proportional ? widest : std::max(pixWidth, widest);
-  if (std::string error = SizeError(width, height); !error.empty()) {
-    if (proportional) error += " (proportional: its widest glyph)";
-    out.read = Refuse(error);
+  header.width = proportional ? widest : std::max(pixWidth, widest);
+  if (auto refused = SizeRefusal(header.width, header.height)) {
+    if (proportional) refused->error += " (proportional: its widest glyph)";
+    return refused;
+  }
+  return std::nullopt;
+}
+
+// The glyphs of a FNT file whose header says header, at their codes; the baseline where the
+// ascent gives one.
+ReadResult ReadFntGlyphs(ByteReader& in, const FntHeader& header) {
+  SourceFont font;
+  font.form = "FNT";
+  font.width = static_cast<int>(header.width);
+  font.height = static_cast<int>(header.height);
+  if (header.ascent <= header.height)
+    font.descent = static_cast<int>(header.height - header.ascent);
+  font.glyphs.assign(256, std::vector<std::uint8_t>(header.height, 0));
+  for (std::uint32_t i = 0; i < header.count; ++i) {
+    const std::uint64_t entry = header.table + header.entryBytes * i;
+    const std::uint32_t glyphWidth = in.U16(entry);
+    const std::uint64_t bits = header.v3 ? in.U32(entry + 2) : in.U16(entry + 2);
+    if (glyphWidth == 0) continue;
+    if (!in.Holds(bits, header.height)) {
+      return Refuse("the bitmap of character " + std::to_string(header.first + i) +
+                    " lies outside the font");
+    }
+    font.glyphs[header.first + i] =
+        PcGlyphs(in, bits, 1, font.height, static_cast<int>(glyphWidth))[0];
+  }
+  return Read(FitCell(font));
+}
+
+// The font of one FNT file (or resource), with the code page its character set names.
+InputFont ReadFntFont(ByteReader in, const FontFilter& take, std::size_t& skipped) {
+  InputFont out;
+  FntHeader header;
+  if (auto refused = ReadFntHeader(in, header, out.containerPage)) {
+    out.read = std::move(*refused);
     return out;
   }
-  if (take && !take(out.containerPage.value_or(0), static_cast<int>(height))) {
+  if (take && !take(out.containerPage.value_or(0), static_cast<int>(header.height))) {
     ++skipped;
     return out;
   }
-  SourceFont font;
-  font.form = "FNT";
-  font.width = static_cast<int>(width);
-  font.height = static_cast<int>(height);
-  if (ascent <= height) font.descent = static_cast<int>(height - ascent);
-  font.glyphs.assign(256, std::vector<std::uint8_t>(height, 0));
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint64_t entry = table + entryBytes * i;
-    const std::uint32_t glyphWidth = in.U16(entry);
-    const std::uint64_t bits = v3 ? in.U32(entry + 2) : in.U16(entry + 2);
-    if (glyphWidth == 0) continue;
-    if (!in.Holds(bits, height)) {
-      out.read =
-          Refuse("the bitmap of character " + std::to_string(first + i) + " lies outside the font");
-      return out;
-    }
-    font.glyphs[first + i] = PcGlyphs(in, bits, 1, font.height, static_cast<int>(glyphWidth))[0];
-  }
-  font = FitCell(font);
-  if (out.containerPage) {
+  out.read = ReadFntGlyphs(in, header);
+  if (out.read.font && out.containerPage) {
     if (const auto page = text::CodePageByName(std::to_string(*out.containerPage))) {
-      NameByCodePage(font, *page);
+      NameByCodePage(*out.read.font, *page);
     }
   }
-  out.read = {std::move(font), {}};
   return out;
 }
 
 InputRead ReadFnt(ByteReader in, const FontFilter& take) {
-  if (!LooksLikeFnt(in)) return One(Refuse("not a Windows FNT font"));
+  if (!LooksLikeFnt(in)) return One(Refuse("not a Windows FNT font", Refusal::kNotAFont));
   InputRead out;
   out.fonts.push_back(ReadFntFont(in.Range(0, in.U32(kSizeAt)), take, out.skipped));
   if (!out.fonts.back().read.font && out.fonts.back().read.error.empty()) out.fonts.clear();
@@ -182,7 +194,7 @@ void AddResource(ByteReader& in, std::uint64_t at, std::uint64_t length, const F
   if (font.read.font || !font.read.error.empty()) out.fonts.push_back(std::move(font));
 }
 
-InputRead Refused(std::string why) { return {{}, std::move(why)}; }
+InputRead Refused(std::string why) { return {{}, std::move(why), 0, Refusal::kDamaged}; }
 
 InputRead ReadNe(ByteReader& in, std::uint64_t ne, const FontFilter& take) {
   const std::uint64_t resources = ne + in.U16(ne + kNeResourceTableAt);

@@ -19,12 +19,13 @@ constexpr std::size_t kXbinGlyphs = 256;
 bool LooksLikeXbin(ByteReader in) { return in.Matches(0, kXbinMagic); }
 
 InputRead ReadXbin(ByteReader in, const FontFilter&) {
-  if (!LooksLikeXbin(in)) return One(Refuse("not an XBIN file"));
+  if (!LooksLikeXbin(in)) return One(Refuse("not an XBIN file", Refusal::kNotAFont));
   const std::uint32_t height = in.U8(kFontRowsAt);
   const std::uint32_t flags = in.U8(kFlagsAt);
   if (!in.Ok()) return One(Refuse("truncated XBIN header"));
-  if (!(flags & kHasFont)) return One(Refuse("an XBIN picture without a font of its own"));
-  if (const std::string error = SizeError(8, height); !error.empty()) return One(Refuse(error));
+  if (!(flags & kHasFont))
+    return One(Refuse("an XBIN picture without a font of its own", Refusal::kNotAFont));
+  if (auto refused = SizeRefusal(8, height)) return One(std::move(*refused));
   const std::uint64_t at = kXbinHeaderBytes + ((flags & kHasPalette) ? kPaletteBytes : 0);
   const std::size_t glyphs = (flags & kHas512) ? 2 * kXbinGlyphs : kXbinGlyphs;
   if (!in.Holds(at, std::uint64_t{glyphs} * height)) return One(Refuse("truncated XBIN font"));
@@ -33,7 +34,7 @@ InputRead ReadXbin(ByteReader in, const FontFilter&) {
   font.height = static_cast<int>(height);
   font.glyphs = PcGlyphs(in, at, kXbinGlyphs, font.height);
   if (flags & kHas512) font.notes.emplace_back("the second 256 glyphs of its 512 left out");
-  return One({FitCell(font), {}});
+  return One(Read(FitCell(font)));
 }
 
 }  // namespace

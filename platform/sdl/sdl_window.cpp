@@ -88,6 +88,9 @@ class SdlServices final : public GraphicsServices {
   void OpenWindow();
   bool ConnectionLost();
   void HandleEvent(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleButton(const SDL_MouseButtonEvent& event);
+  void HandleWake();
   void TraceEvent(const SDL_Event& event) const;
   void SetPointer(int windowX, int windowY);
   bool Relayout();
@@ -188,32 +191,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       if (ConnectionLost()) EndOnLostDisplay();
       Keys().Push(kCloseKey);
       break;
-    case SDL_WINDOWEVENT: {
-      std::unique_lock<std::mutex> guard(pointerMutex_);
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_ENTER: inside_ = true; break;
-        case SDL_WINDOWEVENT_LEAVE: inside_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          focused_ = false;
-          ReleaseAllButtons();
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          guard.unlock();
-          Keys().Push(kCloseKey);
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          guard.unlock();
-          Relayout();
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          if (output_) output_->RepaintAll();
-          break;
-        default: break;
-      }
-      break;
-    }
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
     case SDL_MOUSEMOTION: {
       std::lock_guard<std::mutex> guard(pointerMutex_);
       inside_ = true;
@@ -221,35 +199,65 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      int bit = 0;
-      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
-      if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
-      if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
-      std::lock_guard<std::mutex> guard(pointerMutex_);
-      SetPointer(event.button.x, event.button.y);
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        PressButtons(bit);
-      } else {
-        ReleaseButtons(bit);
-      }
-      break;
-    }
+    case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
     case SDL_KEYDOWN: Keys().Push(KeyDownToCode(event.key.keysym.sym, event.key.keysym.mod)); break;
     case SDL_TEXTINPUT:
       for (auto& code : TextToCodes(event.text.text)) Keys().Push(std::move(code));
       break;
     default:
-      if (event.type == wakeEvent_) {
-        bool open = false;
-        {
-          std::lock_guard<std::mutex> guard(openMutex_);
-          open = openRequested_ && !openDone_;
-        }
-        if (open) OpenWindow();
-      }
+      if (event.type == wakeEvent_) HandleWake();
       break;
   }
+}
+
+void SdlServices::HandleWindowEvent(const SDL_WindowEvent& event) {
+  std::unique_lock<std::mutex> guard(pointerMutex_);
+  switch (event.event) {
+    case SDL_WINDOWEVENT_ENTER: inside_ = true; break;
+    case SDL_WINDOWEVENT_LEAVE: inside_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      ReleaseAllButtons();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      guard.unlock();
+      Keys().Push(kCloseKey);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      guard.unlock();
+      Relayout();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (output_) output_->RepaintAll();
+      break;
+    default: break;
+  }
+}
+
+void SdlServices::HandleButton(const SDL_MouseButtonEvent& event) {
+  int bit = 0;
+  if (event.button == SDL_BUTTON_LEFT) bit = 1;
+  if (event.button == SDL_BUTTON_RIGHT) bit = 2;
+  if (event.button == SDL_BUTTON_MIDDLE) bit = 4;
+  std::lock_guard<std::mutex> guard(pointerMutex_);
+  SetPointer(event.x, event.y);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    PressButtons(bit);
+  } else {
+    ReleaseButtons(bit);
+  }
+}
+
+// The program's thread has asked for something: the window, on its first wake.
+void SdlServices::HandleWake() {
+  bool open = false;
+  {
+    std::lock_guard<std::mutex> guard(openMutex_);
+    open = openRequested_ && !openDone_;
+  }
+  if (open) OpenWindow();
 }
 
 void SdlServices::TraceEvent(const SDL_Event& event) const {

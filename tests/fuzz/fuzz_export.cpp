@@ -25,7 +25,7 @@ void Require(bool holds, const char* what) {
   }
 }
 
-void CheckChart(const fontlib::Font& font, int scale) {
+void CheckChart(const fontlib::PageFont& font, int scale) {
   const std::string png = fontlib::PngChartOf(font, scale);
   Require(!png.empty(), "a chart at a scale in range");
   png_image image{};
@@ -56,7 +56,7 @@ void CheckChart(const fontlib::Font& font, int scale) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  fontlib::Font font;
+  fontlib::PageFont font;
   font.page = text::kCodePages[data[0] % text::kCodePages.size()].page;
   font.height = (data[1] & 3) == 0 ? 8 : (data[1] & 3) == 1 ? 14 : 16;
   const std::size_t nameLength = std::min<std::size_t>(data[2] % 24, size - 3);

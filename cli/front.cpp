@@ -1,0 +1,141 @@
+#include "cli/front.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+
+#include "cli/output.h"
+#include "text/utf8.h"
+
+namespace cli {
+
+std::optional<std::string> Options::Last(std::string_view name) const {
+  const auto found = given.find(name);
+  if (found == given.end() || found->second.empty()) return std::nullopt;
+  return found->second.back();
+}
+
+std::vector<std::string> Options::All(std::string_view name) const {
+  const auto found = given.find(name);
+  return found == given.end() ? std::vector<std::string>{} : found->second;
+}
+
+Options ParseOptions(std::span<const Option> table, std::span<const std::string> words) {
+  Options out;
+  bool options = true;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!options || word == "-" || word.empty() || word[0] != '-') {
+      out.operands.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options = false;
+      continue;
+    }
+    const auto option = std::find_if(table.begin(), table.end(),
+                                     [&](const Option& o) { return o.name == word; });
+    if (option == table.end()) {
+      out.error = "unknown option " + text::Shown(word);
+      return out;
+    }
+    std::string value;
+    if (!option->value.empty()) {
+      if (i + 1 >= words.size()) {
+        out.error = word + " needs a value";
+        return out;
+      }
+      value = words[++i];
+      if (value.empty()) {
+        out.error = word + " needs " + std::string(option->value);
+        return out;
+      }
+    }
+    out.given[word].push_back(std::move(value));
+  }
+  return out;
+}
+
+Lines::Lines() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
+
+void Lines::Print(const std::string& line) const {
+  const SignalsHeld held;
+  std::fputs(text::Shown(line).c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void Tally::Written(const std::string& line) {
+  lines_.Print("written " + line);
+  ++written_;
+}
+
+void Tally::Unchanged(const std::string& line) {
+  lines_.Print("unchanged " + line);
+  ++unchanged_;
+}
+
+void Tally::Duplicate(const std::string& line) {
+  lines_.Print("duplicate " + line);
+  ++duplicates_;
+}
+
+void Tally::NotAFont(const std::string& what, const std::string& why) {
+  lines_.Print("skipped " + what + ": " + why);
+  ++notFonts_;
+}
+
+void Tally::Refused(const std::string& what, const std::string& why, const std::string& summary,
+                    bool fails) {
+  lines_.Print("refused " + what + ": " + why);
+  ++refusals_[summary];
+  failed_ = failed_ || fails;
+}
+
+void Tally::Refused(const std::string& what, const fontlib::ReadResult& read, bool named) {
+  if (!named && fontlib::IsNoFont(read.kind)) {
+    NotAFont(what, read.error);
+  } else {
+    Refused(what, read.error, fontlib::SummaryOf(read), named);
+  }
+}
+
+std::string Tally::Summary() const {
+  int refused = 0;
+  std::string reasons;
+  for (const auto& [summary, count] : refusals_) {
+    refused += count;
+    reasons += (reasons.empty() ? ": " : "; ") + std::to_string(count) + " " + summary;
+  }
+  std::string counts = std::to_string(written_) + " written";
+  for (const auto& [count, one, more] : {std::tuple{unchanged_, "unchanged", "unchanged"},
+                                         std::tuple{duplicates_, "duplicate", "duplicates"},
+                                         std::tuple{notFonts_, "not a font", "not fonts"}}) {
+    if (count > 0) counts += ", " + std::to_string(count) + " " + (count == 1 ? one : more);
+  }
+  return "summary: " + counts + ", " + std::to_string(refused) + " refused" + reasons;
+}
+
+std::string MakeOutputFolder(const std::string& dir) {
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? "" : text::Shown(dir) + " is not a folder";
+  }
+  std::error_code error(errno, std::generic_category());
+  if (errno == ENOENT) {
+    error.clear();
+    std::filesystem::create_directories(dir, error);
+  }
+  return error ? text::Shown(dir) + ": " + error.message() : "";
+}
+
+int UsageError(std::string_view tool, const std::string& why, std::string_view usage) {
+  std::fprintf(stderr, "%.*s: %s\n%.*s", static_cast<int>(tool.size()), tool.data(),
+               text::Shown(why).c_str(), static_cast<int>(usage.size()), usage.data());
+  return 2;
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+
+// What fontpeek-export does once its command line is read: each input's fonts written in one
+// form into a folder, or a sheet of a folder.
+
+#include <string>
+
+#include "cli/front.h"
+#include "cli/inputs.h"
+#include "text/code_pages.h"
+
+namespace exporter {
+
+constexpr int kDefaultScale = 2;
+
+struct Settings {
+  std::string form;  // psf, bdf, png or raw; empty for a sheet
+  std::string dir;   // the output folder, there already (for a sheet, the page's)
+  bool force = false;
+  int scale = kDefaultScale;
+  text::CodePage page = text::CodePage::k437;  // for inputs whose names carry none
+};
+
+// Writes every font of inputs in settings.form into settings.dir, a line for each on lines and
+// the summary last; returns the exit status.
+int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines);
+
+// Writes the sheet of the fonts under folder at pagePath, its charts in the folder beside it
+// named after it (page.html: page_files), both whole or not at all; returns the exit status.
+int Sheet(const Settings& settings, const std::string& folder, const std::string& pagePath,
+          const cli::Lines& lines);
+
+}  // namespace exporter

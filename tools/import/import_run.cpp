@@ -1,0 +1,272 @@
+#include "tools/import/import_run.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "cli/output.h"
+#include "fontlib/fills.h"
+#include "fontlib/font.h"
+#include "fontlib/names.h"
+#include "fontlib/page_choice.h"
+#include "text/utf8.h"
+
+namespace importer {
+namespace {
+
+using fontlib::PagePlan;
+
+struct Run {
+  Run(const Settings& s, const cli::Lines& l) : settings(s), lines(l), tally(l) {}
+
+  const Settings& settings;
+  const cli::Lines& lines;
+  cli::Tally tally;
+  fontlib::Fills fills;
+  std::set<cli::FileId> inputIds;  // every input's file, never written over
+  struct Given {
+    std::string input;  // the input that gave it, as "what" in the lines
+    std::string path;   // the input's path alone
+  };
+  std::map<std::string, Given> givenBy;                     // an output name of this run -> its input
+  std::map<std::vector<std::uint8_t>, std::string> nameOf;  // an output's bytes -> its name
+
+  std::string PathOf(const std::string& outName) const { return settings.dir + "/" + outName; }
+};
+
+// One output of one font of an input, as it is being placed.
+struct Output {
+  const cli::Input& input;
+  std::string what;  // the input as lines name it: its path, and a container font's page
+  std::string name;  // the output's file name
+  fontlib::Converted converted;
+  std::vector<std::uint8_t> file;  // the font file of converted
+};
+
+// Whether out is a font another output of the run gave already: then says so. The same font
+// under two pages asked for of one input is two files.
+bool IsDuplicate(Run& run, const Output& out) {
+  const auto same = run.nameOf.find(out.file);
+  if (same == run.nameOf.end()) return false;
+  const auto& first = run.givenBy.at(same->second);
+  if (first.path == out.input.path && same->second != out.name) return false;
+  run.tally.Duplicate(out.what + ": the same font as " +
+                      (first.path == out.input.path ? "another of this file's" : first.input) +
+                      ", " + run.PathOf(same->second));
+  return true;
+}
+
+// Whether out's name was given to another font of this run: then refuses it.
+bool IsTaken(Run& run, const Output& out) {
+  const auto taken = run.givenBy.find(out.name);
+  if (taken == run.givenBy.end()) return false;
+  if (taken->second.path == out.input.path) {
+    run.tally.Refused(
+        out.what,
+        "another font of this file, of the same code page and size, was written as " + out.name,
+        "another font of the file has the same code page and size", out.input.named);
+  } else {
+    run.tally.Refused(
+        out.what, "another input of this run, " + taken->second.input + ", was written as " + out.name,
+        "another input of this run was written under the same name", out.input.named);
+  }
+  return true;
+}
+
+enum class Placing { kWrite, kUnchanged, kRefused };
+
+// Whether out may go where its name points: nothing there, or another font with --force. A file
+// of the same bytes is left as it is (unchanged), an input and another font without --force
+// refused.
+Placing PlacingOf(Run& run, const Output& out, const cli::Destination& dest) {
+  const std::string path = run.PathOf(out.name);
+  switch (cli::WhatIsAt(dest, out.file, run.inputIds)) {
+    case cli::InPlace::kSame:
+      run.tally.Unchanged(path + " from " + out.input.path);
+      return Placing::kUnchanged;
+    case cli::InPlace::kInput:
+      run.tally.Refused(out.what, path + " is an input of this run, never replaced",
+                        "the output is an input of this run, never replaced", out.input.named);
+      return Placing::kRefused;
+    case cli::InPlace::kOther:
+      if (run.settings.force) return Placing::kWrite;
+      run.tally.Refused(out.what, path + " exists and differs (--force replaces it)",
+                        "the output exists and differs (--force replaces it)", out.input.named);
+      return Placing::kRefused;
+    case cli::InPlace::kNothing: return Placing::kWrite;
+  }
+  return Placing::kRefused;
+}
+
+// Puts one converted font in place, or says why not; line is what its written line says after
+// the path.
+void PlaceFont(Run& run, const Output& out, const std::string& line) {
+  if (IsDuplicate(run, out) || IsTaken(run, out)) return;
+  const cli::Destination dest{run.settings.dir, out.name, run.settings.force};
+  const Placing placing = PlacingOf(run, out, dest);
+  if (placing == Placing::kWrite) {
+    const std::string error = cli::WriteFontFile(dest, out.file, out.converted.height, [&] {
+      run.tally.Written(run.PathOf(out.name) + " from " + out.input.path + ": " + line);
+    });
+    if (!error.empty()) {
+      // A converter fault's line names no file; the system's reasons name the file they concern.
+      const bool internal = error.rfind("internal error: ", 0) == 0;
+      run.tally.Refused(out.what, internal ? error : run.PathOf(out.name) + ": " + error, error,
+                        true);
+      return;
+    }
+  }
+  if (placing == Placing::kRefused) return;
+  run.givenBy[out.name] = {out.what, out.input.path};
+  run.nameOf.emplace(out.file, out.name);
+}
+
+// What a written line says of the glyphs of a font mapped to a page, after the page.
+std::string MappedLineOf(const fontlib::SourceFont& font, text::CodePage page,
+                         const fontlib::Converted& converted) {
+  const std::string name(text::NameOfCodePage(page));
+  std::string line;
+  if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
+  if (converted.missing > 0) {
+    line += ", " + std::to_string(converted.missing) +
+            (converted.missing == 1 ? " code without a glyph" : " codes without a glyph");
+  }
+  if (converted.ownAtCode > 0) {
+    line += ", " + std::to_string(converted.ownAtCode) +
+            " of codes 0-31 and 127 with the font's own glyphs there (not the PC's symbols)";
+  }
+  if (converted.borrowed > 0) {
+    line += ", " + std::to_string(converted.borrowed) +
+            (converted.borrowed > 1 ? " glyphs" : " glyph") + " borrowed from look-alikes";
+  }
+  if (const auto other = fontlib::PageForLettersLacking(font, page)) {
+    const std::string otherName(text::NameOfCodePage(other->page));
+    line += "; " + otherName + " has " + std::to_string(other->letters) + " of its letters that " +
+            name + " lacks (--codepage " + name + "," + otherName + " gives both)";
+  }
+  return line;
+}
+
+// What a written line says of an output's glyphs, after its size.
+std::string PageLineOf(const fontlib::SourceFont& font, std::optional<int> containerPage,
+                       const PagePlan& plan, const fontlib::Converted& converted) {
+  if (!plan.page) {
+    if (containerPage) {
+      return ", code page " + std::to_string(*containerPage) +
+             " as the container holds it (not one of the pages known here)";
+    }
+    return ", its first 256 glyphs in order (" +
+           (plan.why.empty() ? font.form + " without character names" : plan.why) + ")";
+  }
+  const std::string name(text::NameOfCodePage(*plan.page));
+  if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
+  return ", code page " + name + MappedLineOf(font, *plan.page, converted);
+}
+
+// What names an output of the font in made by plan.
+fontlib::OutputFacts FactsOf(const fontlib::InputFont& in, const PagePlan& plan) {
+  fontlib::OutputFacts facts;
+  facts.containerPage = in.containerPage;
+  facts.width = in.read.font->width;
+  facts.height = in.read.font->readHeight;
+  if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
+  if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
+  return facts;
+}
+
+// The one output of the font in that plan makes, or why none.
+void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
+                const fontlib::InputFont& in, const PagePlan& plan) {
+  const fontlib::SourceFont& font = *in.read.font;
+  fontlib::SourceFont source = font;
+  if (plan.keptInOrder) {
+    source.glyphOf.clear();
+    source.ownGlyphAt.clear();
+  }
+  Output out{input, what, {}, {}, {}};
+  out.converted = fontlib::Convert(source, plan.page.value_or(text::CodePage::k437),
+                                   run.fills.ForCell(source.height));
+  out.name = run.settings.name ? *run.settings.name
+                               : fontlib::OutputName(fontlib::FileNameOf(input.path),
+                                                     FactsOf(in, plan));
+  if (!fontlib::IsSafeName(out.name)) {
+    run.tally.Refused(what, "the name \"" + out.name + "\" would leave " + run.settings.dir,
+                      "the name would leave the output folder", true);
+    return;
+  }
+  if (out.converted.landed == 0) {
+    run.tally.Refused(what,
+                      "no glyph of it lands on a code of " +
+                          (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
+                                     : std::string("its own order")) +
+                          (run.settings.pages.empty() ? " (nor of any page known here)" : ""),
+                      "no glyph of it lands on a code", input.named);
+    return;
+  }
+  std::string line = "8x" + std::to_string(out.converted.height);
+  if (font.width != 8 || font.readHeight != font.height) {
+    line += ", padded from " + std::to_string(font.width) + "x" + std::to_string(font.readHeight);
+  }
+  line += PageLineOf(font, in.containerPage, plan, out.converted);
+  for (const auto& note : font.notes) line += ", " + note;
+  out.file = fontlib::FontFileOf(out.converted);
+  PlaceFont(run, out, line);
+}
+
+void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
+                std::size_t outputsOfInput) {
+  const std::string what = in.containerPage
+                               ? input.path + ", code page " + std::to_string(*in.containerPage)
+                               : input.path;
+  if (!in.read.font) {
+    run.tally.Refused(what, in.read, input.named);
+    return;
+  }
+  const auto plans = fontlib::PlanPages(*in.read.font, in.containerPage, run.settings.pages,
+                                        run.fills.ForCell(in.read.font->height));
+  if (run.settings.name && outputsOfInput * plans.size() > 1) {
+    run.tally.Refused(what, "--name names one output, and this input gives several",
+                      "--name names one output, and this input gives several", true);
+    return;
+  }
+  for (const PagePlan& plan : plans) ImportPlan(run, input, what, in, plan);
+}
+
+}  // namespace
+
+int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines) {
+  Run run(settings, lines);
+  // Fills are read as inputs are; each font of a container serves inputs of its cell height.
+  if (const auto refused = run.fills.Open(settings.fills)) {
+    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n",
+                 text::Shown(refused->path).c_str(), text::Shown(refused->error).c_str());
+    return 1;
+  }
+  for (const auto& path : settings.fills) {
+    if (const auto id = cli::FileIdOf(path)) run.inputIds.insert(*id);
+  }
+  run.inputIds.insert(inputs.ids.begin(), inputs.ids.end());
+  for (const auto& note : inputs.notes) {
+    if (note.kind == cli::InputNote::kRefused) {
+      run.tally.Refused(note.path, note.what, note.what, true);
+    } else {
+      lines.Print((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
+                  ": " + note.what);
+    }
+  }
+  for (const auto& input : inputs.files) {
+    const auto read = fontlib::ReadInputFile(input.path);
+    if (!read.error.empty()) {
+      fontlib::ReadResult refusal;
+      refusal.error = read.error;
+      refusal.kind = read.kind;
+      ImportFont(run, input, {std::nullopt, refusal}, 1);
+      continue;
+    }
+    for (const auto& font : read.fonts) ImportFont(run, input, font, read.fonts.size());
+  }
+  lines.Print(run.tally.Summary());
+  return run.tally.Status();
+}
+
+}  // namespace importer
