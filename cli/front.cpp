@@ -37,8 +37,8 @@ Options ParseOptions(std::span<const Option> table, std::span<const std::string>
       options = false;
       continue;
     }
-    const auto option = std::find_if(table.begin(), table.end(),
-                                     [&](const Option& o) { return o.name == word; });
+    const auto option =
+        std::find_if(table.begin(), table.end(), [&](const Option& o) { return o.name == word; });
     if (option == table.end()) {
       out.error = "unknown option " + text::Shown(word);
       return out;
@@ -130,6 +130,21 @@ std::string MakeOutputFolder(const std::string& dir) {
     std::filesystem::create_directories(dir, error);
   }
   return error ? text::Shown(dir) + ": " + error.message() : "";
+}
+
+std::string Wrapped(std::string_view text, std::size_t width, std::string_view indent) {
+  std::string out, line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t space = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, space - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += line.empty() ? std::string(indent) + std::string(word) : " " + std::string(word);
+    at = space + 1;
+  }
+  return out + line + "\n";
 }
 
 int UsageError(std::string_view tool, const std::string& why, std::string_view usage) {

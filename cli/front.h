@@ -92,6 +92,10 @@ class Tally {
 // folder, else why not ("out: Permission denied", "out is not a folder").
 std::string MakeOutputFolder(const std::string& dir);
 
+// text wrapped at its spaces into lines of at most width characters (a word longer than that
+// alone on its line), each begun with indent; ends with a line feed.
+std::string Wrapped(std::string_view text, std::size_t width, std::string_view indent = "");
+
 // Prints "TOOL: WHY" and the usage on stderr; returns 2, a usage error's status.
 int UsageError(std::string_view tool, const std::string& why, std::string_view usage);
 

@@ -6,6 +6,7 @@
 #include "fontlib/png.h"
 #include "fontlib/writers.h"
 #include "platform/draw.h"
+#include "text/utf8.h"
 
 namespace fontlib {
 
@@ -22,11 +23,6 @@ constexpr int kCellPad = 2;       // blank pixels on each side of a glyph
 
 int CellWidth() { return 8 + 2 * kCellPad; }
 int CellHeight(int height) { return std::max(height, kLabelHeight) + 2 * kCellPad; }
-
-std::string CaptionOf(const PageFont& font) {
-  return font.name + "  8x" + std::to_string(font.height) + "  code page " +
-         std::string(text::NameOfCodePage(font.page));
-}
 
 // Palette indices of the chart, in the order of kChartColours.
 enum Ink : std::uint8_t { kGroundInk, kGlyphInk, kLabelInk };
@@ -63,12 +59,24 @@ struct Picture {
 
 }  // namespace
 
+std::string ChartCaption(const PageFont& font) {
+  const std::string shown = text::Shown(font.name) + "  8x" + std::to_string(font.height) +
+                            "  code page " + std::string(text::NameOfCodePage(font.page));
+  std::string out;
+  for (std::size_t at = 0; at < shown.size();) {
+    // Shown leaves only whole UTF-8 sequences.
+    const auto cp = text::DecodeUtf8(shown, at).value_or('?');
+    out += static_cast<char>(text::UnicodeToCodePage(text::CodePage::k437, cp).value_or('?'));
+  }
+  return out;
+}
+
 ChartLayout ChartLayoutOf(const PageFont& font, int scale) {
   ChartLayout layout;
   layout.scale = scale;
   layout.height = font.height;
   // A long name widens the picture rather than being cut.
-  const int captionWidth = 2 * kMargin + 8 * static_cast<int>(CaptionOf(font).size());
+  const int captionWidth = 2 * kMargin + 8 * static_cast<int>(ChartCaption(font).size());
   layout.width = scale * std::max(2 * kMargin + kRowLabels + 16 * CellWidth(), captionWidth);
   layout.pictureHeight =
       scale * (2 * kMargin + kCaptionBand + kColumnLabels + 16 * CellHeight(font.height));
@@ -92,7 +100,7 @@ std::string PngChartOf(const PageFont& font, int scale) {
   Picture picture{width, layout.pictureHeight, scale, {}};
   picture.pixels.assign(
       static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.pictureHeight), kGroundInk);
-  picture.Text(kMargin, kMargin, CaptionOf(font));
+  picture.Text(kMargin, kMargin, ChartCaption(font));
   const char* hex = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {
     picture.Text(layout.GlyphX(i) / scale, kMargin + kCaptionBand, std::string(1, hex[i]));

@@ -90,6 +90,10 @@ inline const std::string& SummaryOf(const ReadResult& read) {
   return read.summary.empty() ? read.error : read.summary;
 }
 
+// Every form the readers read, as each list of forms a user reads gives them: "PSF 1, PSF 2,
+// BDF, ..., and raw glyph tables", in the order they are tried.
+std::string FormList();
+
 // Decompresses gzip data (bytes starting 1F 8B), every member of it; other bytes come back as
 // they are. None, with the reason in error, for damaged data, bytes after the last member or
 // more than kMaxInputBytes.

@@ -153,6 +153,12 @@ std::optional<std::vector<std::uint8_t>> Decompress(const std::vector<std::uint8
   return out;
 }
 
+std::string FormList() {
+  std::string list;
+  for (const forms::Form* form : forms::kForms) list += std::string(form->title) + ", ";
+  return list + "and " + std::string(forms::kRaw.title);
+}
+
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take) {
   const ByteReader in(bytes);
   std::string notGzip;

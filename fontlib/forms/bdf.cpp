@@ -198,6 +198,6 @@ InputRead ReadBdf(ByteReader bytes, const FontFilter&) { return One(ReadBdfFont(
 
 }  // namespace
 
-const Form kBdf = {"BDF", LooksLikeBdf, ReadBdf};
+const Form kBdf = {"BDF", "BDF", LooksLikeBdf, ReadBdf};
 
 }  // namespace fontlib::forms

@@ -151,7 +151,7 @@ InputRead ReadKbdCp(ByteReader in, const FontFilter& take) {
 
 }  // namespace
 
-const Form kCpi = {"CPI", LooksLikeCpi, ReadCpi};
-const Form kKbdCp = {"CP", LooksLikeKbdCp, ReadKbdCp};
+const Form kCpi = {"CPI", "DOS code page files (.cpi)", LooksLikeCpi, ReadCpi};
+const Form kKbdCp = {"CP", "kbd's .cp files", LooksLikeKbdCp, ReadKbdCp};
 
 }  // namespace fontlib::forms

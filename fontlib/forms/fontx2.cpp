@@ -46,6 +46,6 @@ InputRead ReadFontx2(ByteReader in, const FontFilter&) {
 
 }  // namespace
 
-const Form kFontx2 = {"FONTX2", LooksLikeFontx2, ReadFontx2};
+const Form kFontx2 = {"FONTX2", "DOS/V FONTX2", LooksLikeFontx2, ReadFontx2};
 
 }  // namespace fontlib::forms

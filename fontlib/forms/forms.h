@@ -17,7 +17,8 @@
 namespace fontlib::forms {
 
 struct Form {
-  std::string_view name;
+  std::string_view name;   // as refusals name it ("PSF2")
+  std::string_view title;  // as the lists of forms users read name it ("PSF 2"): FormList()
   // Whether bytes look like this form: its magic number, or for kbd's .cp files (which have
   // none) their layout. Cheap: reads no more than that.
   bool (*looksLike)(ByteReader bytes);

@@ -27,6 +27,7 @@ InputRead ReadOwnFormat(ByteReader in, const FontFilter&) {
 
 }  // namespace
 
-const Form kOwnFormat = {"font file", LooksLikeOwnFormat, ReadOwnFormat};
+const Form kOwnFormat = {"font file", "fontpeek's own font files", LooksLikeOwnFormat,
+                         ReadOwnFormat};
 
 }  // namespace fontlib::forms

@@ -288,6 +288,6 @@ InputRead ReadPcf(ByteReader in, const FontFilter&) { return One(ReadPcfFont(in)
 
 }  // namespace
 
-const Form kPcf = {"PCF", LooksLikePcf, ReadPcf};
+const Form kPcf = {"PCF", "X11 PCF", LooksLikePcf, ReadPcf};
 
 }  // namespace fontlib::forms

@@ -116,7 +116,7 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
 
 }  // namespace
 
-const Form kPsf1 = {"PSF1", LooksLikePsf1, ReadPsf1};
-const Form kPsf2 = {"PSF2", LooksLikePsf2, ReadPsf2};
+const Form kPsf1 = {"PSF1", "PSF 1", LooksLikePsf1, ReadPsf1};
+const Form kPsf2 = {"PSF2", "PSF 2", LooksLikePsf2, ReadPsf2};
 
 }  // namespace fontlib::forms

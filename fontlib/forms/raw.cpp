@@ -44,6 +44,6 @@ std::vector<std::vector<std::uint8_t>> PcGlyphs(ByteReader& in, std::uint64_t at
   return glyphs;
 }
 
-const Form kRaw = {"raw", LooksLikeRaw, ReadRaw};
+const Form kRaw = {"raw", "raw glyph tables", LooksLikeRaw, ReadRaw};
 
 }  // namespace fontlib::forms

@@ -109,6 +109,6 @@ InputRead ReadHex(ByteReader in, const FontFilter&) {
 
 }  // namespace
 
-const Form kUnifontHex = {"hex", LooksLikeHex, ReadHex};
+const Form kUnifontHex = {"hex", "GNU Unifont .hex", LooksLikeHex, ReadHex};
 
 }  // namespace fontlib::forms

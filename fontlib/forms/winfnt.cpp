@@ -318,7 +318,7 @@ InputRead ReadFon(ByteReader in, const FontFilter& take) {
 
 }  // namespace
 
-const Form kWinFnt = {"FNT", LooksLikeFnt, ReadFnt};
-const Form kWinFon = {"FON", LooksLikeFon, ReadFon};
+const Form kWinFnt = {"FNT", "Windows .FNT", LooksLikeFnt, ReadFnt};
+const Form kWinFon = {"FON", "Windows .FON", LooksLikeFon, ReadFon};
 
 }  // namespace fontlib::forms

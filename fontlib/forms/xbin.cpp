@@ -39,6 +39,6 @@ InputRead ReadXbin(ByteReader in, const FontFilter&) {
 
 }  // namespace
 
-const Form kXbin = {"XBIN", LooksLikeXbin, ReadXbin};
+const Form kXbin = {"XBIN", "the fonts of XBIN pictures", LooksLikeXbin, ReadXbin};
 
 }  // namespace fontlib::forms

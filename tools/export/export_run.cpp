@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -26,13 +27,14 @@ struct Failure {
   bool Empty() const { return why.empty(); }
 };
 
-// Writes name into dir whole or not at all.
+// Writes name into dir whole or not at all; placed runs as WriteAtomically's does.
 Failure WriteWhole(const std::string& dir, const std::string& name, bool force,
-                   std::string_view bytes) {
-  const std::string error = cli::WriteAtomically({dir, name, force}, bytes);
+                   std::string_view bytes, const std::function<void()>& placed = {}) {
+  const std::string error = cli::WriteAtomically({dir, name, force}, bytes, placed);
   if (error.empty()) return {};
   const std::string path = dir + "/" + name;
-  if (error.rfind("exists", 0) == 0) return {path + " " + error, "the output exists (--force replaces it)"};
+  if (error.rfind("exists", 0) == 0)
+    return {path + " " + error, "the output exists (--force replaces it)"};
   return {path + ": " + error, error};
 }
 
@@ -48,7 +50,8 @@ struct Run {
   Failure Blocked(const std::string& name) const {
     const std::string& dir = settings.dir;
     if (!fontlib::IsSafeName(name)) {
-      return {"the name \"" + name + "\" would leave " + dir, "the name would leave the output folder"};
+      return {"the name \"" + name + "\" would leave " + dir,
+              "the name would leave the output folder"};
     }
     if (written.count(name)) {
       return {"another input of this run was written as " + name,
@@ -92,18 +95,22 @@ void ExportFont(Run& run, const cli::Input& input, const fontlib::Loaded& loaded
   const Settings& settings = run.settings;
   const std::string name = font.name + fontlib::EndingOf(settings.form, font.height);
   Failure failure = run.Blocked(name);
-  const auto bytes = failure.Empty() ? BytesOf(settings.form, font, settings.scale)
-                                     : std::vector<std::uint8_t>{};
+  const auto bytes =
+      failure.Empty() ? BytesOf(settings.form, font, settings.scale) : std::vector<std::uint8_t>{};
   if (failure.Empty()) failure = Unsound(settings, font, bytes);
-  if (failure.Empty()) failure = WriteWhole(settings.dir, name, settings.force, View(bytes));
+  if (failure.Empty()) {
+    // The line is printed as the file is put in place, so that no kill comes between them.
+    failure = WriteWhole(settings.dir, name, settings.force, View(bytes), [&] {
+      run.tally.Written(settings.dir + "/" + name + " from " + loaded.what + ": 8x" +
+                        std::to_string(font.height) + ", code page " +
+                        std::string(text::NameOfCodePage(font.page)));
+    });
+  }
   if (!failure.Empty()) {
     run.tally.Refused(loaded.what, failure.why, failure.summary, true);
     return;
   }
   run.written.insert(name);
-  run.tally.Written(settings.dir + "/" + name + " from " + loaded.what + ": 8x" +
-                    std::to_string(font.height) + ", code page " +
-                    std::string(text::NameOfCodePage(font.page)));
 }
 
 }  // namespace
@@ -188,7 +195,7 @@ struct SheetRun : Run {
 bool AddEntry(SheetRun& run, const std::string& charts, const SheetPlace& place,
               const std::string& name, const fontlib::PageFont& font) {
   sheet::SheetEntry entry;
-  entry.name = name;
+  entry.name = text::Shown(name);
   std::string stem = name;
   std::replace(stem.begin(), stem.end(), '/', '_');
   std::string chart = stem + ".png";
@@ -225,9 +232,8 @@ bool AddEntries(SheetRun& run, const std::string& folder, const cli::Inputs& inp
       }
       const std::string stem = fontlib::StemOf(input.path);
       // A container's font: its file name and "437-8x16".
-      const std::string shown = loaded.font->name == stem
-                                    ? name
-                                    : name + " " + loaded.font->name.substr(stem.size() + 1);
+      const std::string shown =
+          loaded.font->name == stem ? name : name + " " + loaded.font->name.substr(stem.size() + 1);
       if (!AddEntry(run, charts, place, shown, *loaded.font)) return false;
     }
   }
@@ -250,7 +256,7 @@ Failure SheetBlocked(const SheetRun& run, const SheetPlace& place) {
 // Puts the new charts and then the page in place, the old charts stepping aside whole so that a
 // failure can put them back.
 Failure PutSheetInPlace(ScratchFolder& charts, const SheetPlace& place, const std::string& html,
-                        bool force) {
+                        bool force, const std::function<void()>& placed) {
   ScratchFolder old(place.dir + "/." + place.chartsName + ".old");
   const std::string chartsPath = place.ChartsPath();
   struct stat info {};
@@ -265,7 +271,8 @@ Failure PutSheetInPlace(ScratchFolder& charts, const SheetPlace& place, const st
     return {chartsPath + ": " + why, why};
   }
   charts.Keep();
-  if (Failure failure = WriteWhole(place.dir, place.pageName, force, html); !failure.Empty()) {
+  if (Failure failure = WriteWhole(place.dir, place.pageName, force, html, placed);
+      !failure.Empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(chartsPath, ignored);
     if (hadCharts) ::rename(old.Path().c_str(), chartsPath.c_str());
@@ -317,13 +324,11 @@ int SheetOf(SheetRun& run, const std::string& folder, const SheetPlace& place) {
   std::stable_sort(run.entries.begin(), run.entries.end(),
                    [](const auto& a, const auto& b) { return a.name < b.name; });
   const std::string html = sheet::SheetHtml(text::Shown(folder), run.entries);
-  if (const Failure failure = PutSheetInPlace(charts, place, html, run.settings.force);
-      !failure.Empty()) {
-    run.tally.Refused(run.pagePath, failure.why, failure.summary, true);
-    return run.tally.Status();
-  }
-  run.tally.Written(run.pagePath + " from " + folder + ": " + std::to_string(run.entries.size()) +
-                    " fonts, charts in " + place.ChartsPath());
+  const Failure failure = PutSheetInPlace(charts, place, html, run.settings.force, [&] {
+    run.tally.Written(run.pagePath + " from " + folder + ": " + std::to_string(run.entries.size()) +
+                      " fonts, charts in " + place.ChartsPath());
+  });
+  if (!failure.Empty()) run.tally.Refused(run.pagePath, failure.why, failure.summary, true);
   return run.tally.Status();
 }
 

@@ -16,6 +16,7 @@
 
 #include "cli/front.h"
 #include "cli/inputs.h"
+#include "fontlib/font.h"
 #include "fontlib/writers.h"
 #include "text/code_pages.h"
 #include "tools/export/export_run.h"
@@ -41,11 +42,14 @@ constexpr cli::Option kOptions[] = {
 int Usage(const std::string& why) { return cli::UsageError(kTool, why, kUsage); }
 
 void Help() {  // NOLINT(readability-function-size): a help text
+  const std::string forms =
+      cli::Wrapped("Inputs, gzip-compressed or not, of every form fontpeek-import reads: " +
+                       fontlib::FormList() + "; or folders.",
+                   90);
   std::printf(
       "fontpeek-export: writes fonts in the forms other tools load, or a sheet of a folder.\n%s\n"
-      "Inputs: fontpeek's font files and every form fontpeek-import reads (PSF 1 and 2, BDF,\n"
-      "X11 PCF, .cpi and .cp containers, raw glyph tables; gzip-compressed or not), or folders,\n"
-      "which stand for the regular files under them. Each input's 256 glyphs are in the code\n"
+      "%s"
+      "Folders stand for the regular files under them. Each input's 256 glyphs are in the code\n"
       "page its file name carries as a part (cp866-8x16.fnt, Lat2-koi8-r.psf), else in\n"
       "--codepage PAGE, else in 437; a font that names its characters is mapped to that page,\n"
       "a container's font keeps its own.\n"
@@ -66,8 +70,10 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "Names: an output is named after its input's file name less \".gz\" and one ending, a\n"
       "container's font adding its code page and size (EGA-437-8x16.psf). Every file is written\n"
       "whole or not at all; a PSF, BDF or raw table only once it reads back as the same glyphs.\n"
-      "Exit status: 0 all written, 1 some refused, 2 usage error.\n",
-      kUsage, kDefaultScale);
+      "Lines: written, skipped (a file inside a folder that is no font) or refused, one for\n"
+      "each; then the summary. Exit status: 0 done, 1 an input named was refused or a write\n"
+      "failed, 2 usage error.\n",
+      kUsage, forms.c_str(), kDefaultScale);
 }
 
 // The settings of options, or the usage error in error.

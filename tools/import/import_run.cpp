@@ -28,7 +28,7 @@ struct Run {
     std::string input;  // the input that gave it, as "what" in the lines
     std::string path;   // the input's path alone
   };
-  std::map<std::string, Given> givenBy;                     // an output name of this run -> its input
+  std::map<std::string, Given> givenBy;  // an output name of this run -> its input
   std::map<std::vector<std::uint8_t>, std::string> nameOf;  // an output's bytes -> its name
 
   std::string PathOf(const std::string& outName) const { return settings.dir + "/" + outName; }
@@ -67,7 +67,8 @@ bool IsTaken(Run& run, const Output& out) {
         "another font of the file has the same code page and size", out.input.named);
   } else {
     run.tally.Refused(
-        out.what, "another input of this run, " + taken->second.input + ", was written as " + out.name,
+        out.what,
+        "another input of this run, " + taken->second.input + ", was written as " + out.name,
         "another input of this run was written under the same name", out.input.named);
   }
   return true;
@@ -186,9 +187,9 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
   Output out{input, what, {}, {}, {}};
   out.converted = fontlib::Convert(source, plan.page.value_or(text::CodePage::k437),
                                    run.fills.ForCell(source.height));
-  out.name = run.settings.name ? *run.settings.name
-                               : fontlib::OutputName(fontlib::FileNameOf(input.path),
-                                                     FactsOf(in, plan));
+  out.name = run.settings.name
+                 ? *run.settings.name
+                 : fontlib::OutputName(fontlib::FileNameOf(input.path), FactsOf(in, plan));
   if (!fontlib::IsSafeName(out.name)) {
     run.tally.Refused(what, "the name \"" + out.name + "\" would leave " + run.settings.dir,
                       "the name would leave the output folder", true);
@@ -238,8 +239,8 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
   Run run(settings, lines);
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
   if (const auto refused = run.fills.Open(settings.fills)) {
-    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n",
-                 text::Shown(refused->path).c_str(), text::Shown(refused->error).c_str());
+    std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", text::Shown(refused->path).c_str(),
+                 text::Shown(refused->error).c_str());
     return 1;
   }
   for (const auto& path : settings.fills) {

@@ -15,6 +15,7 @@
 
 #include "cli/front.h"
 #include "cli/inputs.h"
+#include "fontlib/font.h"
 #include "platform/user_fonts.h"
 #include "text/code_pages.h"
 #include "text/utf8.h"
@@ -41,28 +42,21 @@ constexpr cli::Option kOptions[] = {
 int Usage(const std::string& why) { return cli::UsageError(kTool, why, kUsage); }
 
 void Help() {  // NOLINT(readability-function-size): a help text
-  // The page names, wrapped to the width of the text around them.
-  std::string pages = "  Pages:";
-  std::size_t lineStart = 0;
-  for (const auto& page : text::kCodePages) {
-    if (pages.size() - lineStart + 1 + page.name.size() > 88) {
-      pages += "\n ";
-      lineStart = pages.size() - 2;
-    }
-    pages += " " + std::string(page.name);
-  }
+  std::string pages = "Pages:";
+  for (const auto& page : text::kCodePages) pages += " " + std::string(page.name);
+  const std::string forms =
+      cli::Wrapped("Forms read, gzip-compressed or not: " + fontlib::FormList() + ".", 90);
   std::printf(
       "fontpeek-import: converts fonts into font files for fontpeek's fonts/ folder.\n%s\n"
       "Inputs: font files, or folders, which stand for the regular files under them at any\n"
       "depth, in sorted order (links to folders followed, each folder once; never DIR itself;\n"
-      "files that are no fonts, such as fonts.dir or a README, passed over). Forms read,\n"
-      "gzip-compressed or not: PSF 1 and 2 (.psf, .psfu), BDF, X11 PCF, DOS code page files\n"
-      "(.cpi: FONT and FONT.NT; not DR-DOS's compressed DRFONT) and kbd's .cp files, Windows\n"
-      "raster fonts (.FNT versions 2 and 3, and .FON files, NE and PE, one output per font they\n"
-      "hold; the character set gives the code page), GNU Unifont .hex text (its 8x16 glyphs;\n"
-      "the 16x16 ones are passed over and counted), DOS/V FONTX2 fonts (single-byte ones), the\n"
-      "font of an XBIN picture, raw glyph tables (256 glyphs of 1-16 rows, a byte a row) and\n"
-      "fontpeek's own font files.\n"
+      "files that are no fonts, such as fonts.dir or a README, passed over).\n"
+      "%s"
+      "Of those: PSF with .psf or .psfu endings; .cpi in the FONT and FONT.NT forms (not\n"
+      "DR-DOS's compressed DRFONT); .FNT versions 2 and 3, and .FON files (NE and PE), one\n"
+      "output per font they hold, the character set giving the code page; .hex: its 8x16\n"
+      "glyphs (the 16x16 ones are passed over and counted); FONTX2: single-byte fonts; raw\n"
+      "tables: 256 glyphs of 1-16 rows, a byte a row.\n"
       "\n"
       "Sizes: glyphs up to 8 pixels wide and 16 rows high. Narrower glyphs stay at the cell's\n"
       "left; heights other than 8, 14 and 16 go into the next of those cells, the extra rows\n"
@@ -80,7 +74,7 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "  another page has letters the chosen one lacks, the line names it.\n"
       "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
       "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
-      "  characters.\n%s\n"
+      "  characters.\n%s"
       "  (also as cp437, ibm850, iso-8859-5 and the like).\n"
       "Glyphs: only the font's own, or a fill's. A font already in the page's order is written\n"
       "  byte for byte. A BDF or PCF font of a code page's charset keeps its own glyphs at\n"
@@ -109,7 +103,7 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "Every file is written whole into DIR (made when missing) or not at all, only when\n"
       "fontpeek's own font file check accepts it, and never over an input. Exit status: 0\n"
       "done, 1 an input named was refused or a write failed, 2 usage error.\n",
-      kUsage, pages.c_str());
+      kUsage, forms.c_str(), cli::Wrapped(pages, 90, "  ").c_str());
 }
 
 // The pages of "437,866,koi8-r" ("own" as none), or none with the unknown name in error.
