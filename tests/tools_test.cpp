@@ -30,10 +30,10 @@ struct Tool {
   const char* form;         // what the tool needs besides inputs and -o
   const char* writtenEnds;  // how its written line of an 8x8 font file ends
 };
-const Tool kTools[] = {
-    {"fontpeek-import", FONTPEEK_IMPORT, "", ": 8x8, its first 256 glyphs in order (font file "
-                                             "without character names)"},
-    {"fontpeek-export", FONTPEEK_EXPORT, "--to raw", ": 8x8, code page 437"}};
+const Tool kTools[] = {{"fontpeek-import", FONTPEEK_IMPORT, "",
+                        ": 8x8, its first 256 glyphs in order (font file "
+                        "without character names)"},
+                       {"fontpeek-export", FONTPEEK_EXPORT, "--to raw", ": 8x8, code page 437"}};
 
 int Shell(const std::string& args, std::string& output) {
   return testing_support::RunCommand(args + " 2>&1", output);
@@ -98,9 +98,10 @@ TEST_F(ToolRun, FilesInAFolderThatAreNoFontsArePassedOverAndNamedOnesRefused) {
         << text;
     // Named, the same files are refused, and the run fails.
     const std::string named = dir_ / (std::string(tool.name) + "-named");
-    EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in/empty") + " " + Quoted(dir_ / "in/README"), named),
-                  text),
-              1)
+    EXPECT_EQ(
+        Shell(Command(tool, Quoted(dir_ / "in/empty") + " " + Quoted(dir_ / "in/README"), named),
+              text),
+        1)
         << text;
     EXPECT_NE(text.find("refused " + dir_ / "in/empty: empty file\n"), std::string::npos) << text;
     EXPECT_NE(text.find("summary: 0 written, 2 refused: 1 empty file; 1 not a font"),
@@ -118,8 +119,8 @@ TEST_F(ToolRun, AMissingOutputFolderIsMadeAndAnEmptyOneIsAUsageError) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 1) << text;
     // -o "" would otherwise be the working directory, or the import's collection.
     EXPECT_EQ(Shell("env HOME=" + dir_.Path() + " XDG_DATA_HOME=" + dir_.Path() + " " +
-                      Command(tool, Quoted(dir_ / "in/font.fnt"), ""),
-                  text),
+                        Command(tool, Quoted(dir_ / "in/font.fnt"), ""),
+                    text),
               2);
     EXPECT_EQ(text.rfind(std::string(tool.name) + ": -o needs a folder\nusage: ", 0), 0u) << text;
     EXPECT_FALSE(fs::exists(dir_ / "fontpeek")) << text;
@@ -196,14 +197,18 @@ TEST(Refusals, TheKindDecidesAndTheSummaryCountsSizesAsOne) {
     fontlib::Refusal kind;
     const char* summary;
   };
-  std::vector<std::uint8_t> wide = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0,
+  std::vector<std::uint8_t> wide = {0x72, 0xB5, 0x4A, 0x86, 0,  0, 0, 0, 32, 0, 0, 0, 0,  0, 0, 0,
                                     0,    1,    0,    0,    32, 0, 0, 0, 16, 0, 0, 0, 12, 0, 0, 0};
   const Case cases[] = {
       {"empty", {}, fontlib::Refusal::kEmpty, "empty file"},
-      {"text", {'h', 'i', '\n'}, fontlib::Refusal::kNotAFont,
+      {"text",
+       {'h', 'i', '\n'},
+       fontlib::Refusal::kNotAFont,
        "not a font of a known form (plain text)"},
       {"12 pixels wide", wide, fontlib::Refusal::kTooLarge, "glyphs wider than 8 pixels"},
-      {"truncated", {0x72, 0xB5, 0x4A, 0x86, 0}, fontlib::Refusal::kDamaged,
+      {"truncated",
+       {0x72, 0xB5, 0x4A, 0x86, 0},
+       fontlib::Refusal::kDamaged,
        "truncated PSF2 header"},
   };
   for (const Case& c : cases) {
