@@ -11,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -43,10 +42,32 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // What a user reads of a file: man pages unescaped, Markdown without its code marks, every run
 // of white space one space.
-std::string Readable(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\f[BIRP]|\\&|`)"), "");
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-  return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+std::string Readable(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (next == 'f' && i + 2 < text.size()) {  // \fB, \fI, \fR, \fP
+        i += 2;
+        continue;
+      }
+      if (next == '&') {
+        ++i;
+        continue;
+      }
+      if (next == '-') {
+        out += '-';
+        ++i;
+        continue;
+      }
+    }
+    if (c == '`') continue;
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (space && !out.empty() && out.back() == ' ') continue;
+    out += space ? ' ' : c;
+  }
+  return out;
 }
 
 std::string ReadText(const std::string& path) {
