@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontfile/font_file.h"
+#include "fontlib/font.h"
 
 namespace cli {
 namespace {
@@ -127,13 +127,6 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
-std::string CheckOutput(const std::vector<std::uint8_t>& file, int height) {
-  const auto kind = fontfile::CheckFontFile(file.data(), file.size());
-  if (kind != fontfile::FontKind::kInvalid && fontfile::GlyphHeight(kind) == height) return {};
-  return "internal error: the converted font (" + std::to_string(file.size()) +
-         " bytes) fails the font file check, nothing written";
-}
-
 InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
                  const std::set<FileId>& inputs) {
   const std::string path = dest.dir + "/" + dest.name;
@@ -165,7 +158,7 @@ std::string WriteAtomically(const Destination& dest, std::string_view bytes,
 
 std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
                           int height, const std::function<void()>& placed) {
-  if (std::string error = CheckOutput(file, height); !error.empty()) return error;
+  if (std::string error = fontlib::CheckOutput(file, height); !error.empty()) return error;
   return WriteAtomically(
       dest, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), placed);
 }

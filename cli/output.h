@@ -35,11 +35,6 @@ struct Destination {
   bool replace = false;  // true: an existing dir/name is replaced; false: it is left alone
 };
 
-// Why the font file for a table of `height` rows must not be written: "" when the program's
-// own check takes file as a font of that height, else an "internal error: ..., nothing written"
-// line. A converter fault thus becomes a refusal, never a broken file.
-std::string CheckOutput(const std::vector<std::uint8_t>& file, int height);
-
 // What is at dir/name before bytes are put there: nothing, the same bytes already, a file that
 // is one of inputs (by device and inode, as the name is or through its link), or something
 // else.
@@ -58,7 +53,7 @@ InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes
 std::string WriteAtomically(const Destination& dest, std::string_view bytes,
                             const std::function<void()>& placed = {});
 
-// WriteAtomically for a font file that CheckOutput accepts; otherwise CheckOutput's refusal.
+// WriteAtomically for a font file that fontlib::CheckOutput accepts; otherwise its refusal.
 std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
                           int height, const std::function<void()>& placed = {});
 

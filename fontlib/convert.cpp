@@ -138,4 +138,11 @@ std::vector<std::uint8_t> FontFileOf(const Converted& converted) {
   return fontfile::FontFileBytes(converted.height, converted.glyphTable);
 }
 
+std::string CheckOutput(const std::vector<std::uint8_t>& file, int height) {
+  const auto kind = fontfile::CheckFontFile(file.data(), file.size());
+  if (kind != fontfile::FontKind::kInvalid && fontfile::GlyphHeight(kind) == height) return {};
+  return "internal error: the converted font (" + std::to_string(file.size()) +
+         " bytes) fails the font file check, nothing written";
+}
+
 }  // namespace fontlib

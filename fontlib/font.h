@@ -184,4 +184,9 @@ bool NamesCharacters(const SourceFont& font);
 // not hold 256 glyphs of a valid height.
 std::vector<std::uint8_t> FontFileOf(const Converted& converted);
 
+// Why the font file for a table of `height` rows must not be written: "" when the program's
+// own check takes file as a font of that height, else an "internal error: ..., nothing written"
+// line. A converter fault thus becomes a refusal, never a broken file.
+std::string CheckOutput(const std::vector<std::uint8_t>& file, int height);
+
 }  // namespace fontlib

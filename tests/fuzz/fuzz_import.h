@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/output.h"
 #include "fontlib/font.h"
 #include "fontlib/forms/forms.h"
 #include "fontlib/page_choice.h"
@@ -104,7 +103,7 @@ inline std::vector<std::uint8_t> CheckConverts(const fontlib::SourceFont& font, 
     Require(choice.page.has_value() != !choice.why.empty());
   }
   const auto file = fontlib::FontFileOf(converted);
-  Require(cli::CheckOutput(file, h).empty());
+  Require(fontlib::CheckOutput(file, h).empty());
   // An output imported again, as any input is, is itself, whatever the page asked. (A blank one
   // is not a font to import: the tool refuses to write it.)
   if (!Lit(converted.glyphTable)) return file;
