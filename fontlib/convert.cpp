@@ -98,9 +98,11 @@ Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills) {
   Converted out;
   out.height = font.height;
+  out.width = font.width;
   out.remapped = NamesCharacters(font);
   out.inPageOrder = out.remapped && InPageOrder(font, page);
-  const auto blank = std::vector<std::uint8_t>(static_cast<std::size_t>(font.height), 0);
+  const auto blank =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(font.height * font.RowBytes()), 0);
   for (int code = 0; code < 256; ++code) {
     const auto at = static_cast<std::size_t>(code);
     if (!out.remapped) {
