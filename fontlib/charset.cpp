@@ -56,7 +56,8 @@ void AddEncodedGlyphs(SourceFont& font, const std::string& registry, const std::
     auto found = byEncoding.find(code);
     font.glyphs.push_back(found != byEncoding.end()
                               ? std::move(found->second)
-                              : std::vector<std::uint8_t>(static_cast<std::size_t>(font.height)));
+                              : std::vector<std::uint8_t>(
+                                    static_cast<std::size_t>(font.height * font.RowBytes())));
   }
 }
 

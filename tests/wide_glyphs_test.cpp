@@ -154,6 +154,21 @@ TEST(WideGlyphs, EachFormReadsTwelvePixelRowsForAPreviewAndTheImportRefusesThem)
   }
 }
 
+// A charset that names no code page keeps the glyphs by position, the codes it lacks blank:
+// blank at two bytes a row too.
+TEST(WideGlyphs, AFontByPositionHasEveryGlyphTwoBytesARow) {
+  std::string bdf = Bdf();
+  bdf.replace(bdf.find("\"ISO10646\""), 10, "\"FOO\"");
+  const auto read = fontlib::ReadInput(Bytes(bdf.begin(), bdf.end()),
+                                       fontlib::ReadOptions{{}, fontlib::kMaxWidth});
+  ASSERT_EQ(read.fonts.size(), 1u);
+  const auto& font = read.fonts[0].read.font;
+  ASSERT_TRUE(font) << read.fonts[0].read.error;
+  ASSERT_EQ(font->glyphs.size(), 256u);
+  for (const auto& rows : font->glyphs) EXPECT_EQ(rows.size(), 2u * kHeight);
+  EXPECT_EQ(RowsOf(*font, 'A'), Want('A'));
+}
+
 TEST(WideGlyphs, TallerThanSixteenOrWiderThanSixteenStaysRefused) {
   Bytes tall = Psf2();
   tall[24] = 17;  // height
