@@ -21,6 +21,7 @@ SourceFont FitCell(const SourceFont& font) {
     rows.resize(static_cast<std::size_t>(cell) * rowBytes, 0);
   }
   out.height = cell;
+  out.top = top;
   return out;
 }
 

@@ -11,6 +11,7 @@
 // bytes with a reason or returns a SourceFont fitted to a cell of the font file format
 // (cell.h), whose every glyph has exactly `height` rows.
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,6 +65,9 @@ struct SourceFont {
   std::optional<text::CodePage> charsetPage;
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
+  int top = 0;  // blank rows FitCell put above the glyphs as read
+  // As the source names them (BDF and PCF properties, a Windows font's header); empty: not given.
+  std::string family, weight, slant;
 
   int RowBytes() const { return fontlib::RowBytes(width); }
 };
@@ -170,6 +174,8 @@ struct Converted {
   int ownAtCode = 0;  // codes given the glyph the font holds there (ownGlyphAt)
   bool inPageOrder = false;  // the font's first glyphs were kept byte for byte (InPageOrder)
   bool remapped = false;     // false: the first 256 glyphs were kept in order
+  std::bitset<256> shown;  // codes given a glyph: the font's, its own there, a fill's, a look-alike
+  std::bitset<256> ownAt;  // codes given the glyph the font holds there (ownGlyphAt)
 };
 
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes
