@@ -157,6 +157,10 @@ inline constexpr int kMaxWidth = 16;
 struct ReadOptions {
   FontFilter take;            // which fonts of a container to read whole; empty: all
   int maxWidth = kCellWidth;  // glyphs wider are refused: kCellWidth, or up to kMaxWidth
+  // Whether bytes of a raw table's size that nothing else reads are one. A file found in a
+  // folder is taken as a raw table only when its name says so (HasRawEnding): a program of 2560
+  // bytes is no 8x10 font.
+  bool rawBySize = true;
 };
 
 // Reads as ReadInput(bytes, take), glyphs up to options.maxWidth wide.
@@ -171,7 +175,7 @@ InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take);
 
 // Reads the regular file at path with ReadInput.
-InputRead ReadInputFile(const std::string& path);
+InputRead ReadInputFile(const std::string& path, const ReadOptions& options = {});
 
 struct Converted {
   std::vector<std::uint8_t> glyphTable;  // 256 × height rows of RowBytes(width) bytes

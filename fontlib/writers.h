@@ -49,7 +49,9 @@ struct Loaded {
 // page; a container's font keeps its own page and adds it and its size to its name
 // ("EGA-437-8x16"). One refusal when the file holds no font at all, and one for each font with
 // nothing to place (NothingToPlace), before any form is written of it.
-std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page);
+// A file inside a folder (named false) is a raw table only when its name says so.
+std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page,
+                              bool named = true);
 
 // The character glyph code shows in page, as the console and X name it: the PC's symbols at
 // 1-31 and 127; 0 for code 0 and for codes the page leaves unassigned.

@@ -454,12 +454,16 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   EXPECT_GT(expected, 250u);
   EXPECT_GT(pcfs, 400u);
   for (const auto& [name, line] : pcfWritten) {
-    ASSERT_TRUE(bdfWritten.count(name)) << name;
-    // The same line, but for the form it names.
+    // The same name but for the form it carries, the same line but for the form it names.
+    std::string bdfName = name;
+    const auto form = bdfName.find("-pcf");
+    ASSERT_NE(form, std::string::npos) << name;
+    bdfName.replace(form, 4, "-bdf");
+    ASSERT_TRUE(bdfWritten.count(bdfName)) << bdfName;
     std::string same = line;
     if (const auto at = same.find("(PCF "); at != std::string::npos) same.replace(at, 5, "(BDF ");
-    EXPECT_EQ(same, bdfWritten.at(name)) << name;
-    EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
+    EXPECT_EQ(same, bdfWritten.at(bdfName)) << name;
+    EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + bdfName)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
 
@@ -575,7 +579,7 @@ TEST(DebianFonts, EachWineFontImportsAsFontForgeReadsIt) {
         }
       }
       ASSERT_FALSE(fromFonName.empty()) << base << " 8x" << h << "\n" << fonOutput;
-      const std::string bdfName = stem + ".fnt";
+      const std::string bdfName = stem + "-bdf.fnt";  // an X11 font's name carries its form
       ASSERT_TRUE(bdfWritten.count(bdfName)) << bdfName << "\n" << bdfOutput;
       const Bytes got = ReadFile(fromFon + "/" + fromFonName);
       EXPECT_GT(got.size(), 5u) << fromFonName;
@@ -651,7 +655,7 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
         << written.at(name);
     const Bytes got = ReadFile(out + "/" + name);
     EXPECT_EQ(got.size(), 5u + 256 * 16) << name;
-    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-" + page + ".fnt")) << name;
+    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-bdf-" + page + ".fnt")) << name;
   }
 }
 

@@ -211,6 +211,7 @@ void AddResource(ByteReader& in, std::uint64_t at, std::uint64_t length, const R
     return;
   }
   InputFont font = ReadFntFont(in.Range(at, length), options, out.skipped);
+  if (font.read.font) font.read.font->form = "FON";
   if (font.read.font || !font.read.error.empty()) out.fonts.push_back(std::move(font));
 }
 

@@ -127,7 +127,7 @@ int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::
     }
   }
   for (const auto& input : inputs.files) {
-    for (const auto& loaded : fontlib::LoadFonts(input.path, settings.page)) {
+    for (const auto& loaded : fontlib::LoadFonts(input.path, settings.page, input.named)) {
       ExportFont(run, input, loaded);
     }
   }
@@ -225,7 +225,7 @@ bool AddEntries(SheetRun& run, const std::string& folder, const cli::Inputs& inp
   for (const auto& input : inputs.files) {
     std::string name = input.path.substr(std::min(input.path.size(), folder.size()));
     name.erase(0, name.find_first_not_of('/'));
-    for (const auto& loaded : fontlib::LoadFonts(input.path, run.settings.page)) {
+    for (const auto& loaded : fontlib::LoadFonts(input.path, run.settings.page, false)) {
       if (!loaded.font) {
         run.tally.Refused(loaded.what, loaded.refusal, false);
         continue;

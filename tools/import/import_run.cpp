@@ -187,6 +187,8 @@ fontlib::OutputFacts FactsOf(const fontlib::InputFont& in, const PagePlan& plan)
   facts.containerPage = in.containerPage;
   facts.width = in.read.font->width;
   facts.height = in.read.font->readHeight;
+  facts.form = fontlib::FormInName(in.read.font->form, in.read.font->declared);
+  facts.sized = in.read.font->form == "FON" || in.read.font->form == "FNT";
   if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
   if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
   return facts;
@@ -279,7 +281,9 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
     }
   }
   for (const auto& input : inputs.files) {
-    const auto read = fontlib::ReadInputFile(input.path);
+    fontlib::ReadOptions options;
+    options.rawBySize = input.named || fontlib::HasRawEnding(input.path);
+    const auto read = fontlib::ReadInputFile(input.path, options);
     if (!read.error.empty()) {
       fontlib::ReadResult refusal;
       refusal.error = read.error;
