@@ -144,8 +144,8 @@ TEST_F(Facts, TheyHoldAcrossRerunsForceAndDuplicates) {
   // --force over another font: the new font's facts.
   std::ofstream(dir_ / "in/Sample-6x13B.bdf") << AsciiBdf(6, 13, 3, "Medium", "I");
   ASSERT_EQ(Import("--force " + dir_ / "in/Sample-6x13B.bdf -o " + col, text), 0) << text;
-  const auto now =
-      fontlib::ReadFacts(col + "/Sample-6x13B-bdf-437.fnt", ReadAll(col + "/Sample-6x13B-bdf-437.fnt"));
+  const auto now = fontlib::ReadFacts(col + "/Sample-6x13B-bdf-437.fnt",
+                                      ReadAll(col + "/Sample-6x13B-bdf-437.fnt"));
   ASSERT_TRUE(now) << Text(facts);
   EXPECT_EQ(now->slant, "I");
   EXPECT_EQ(now->descent, std::optional<int>(3));
@@ -189,7 +189,8 @@ TEST_F(Facts, AFontWithoutSoundFactsFallsBackToItsName) {
   changed[5 + 'A' * 14] ^= 0x01;
   dir_.Write("col/Sample-6x13B-bdf-437.fnt", changed);
   ASSERT_EQ(Export("--force --to psf " + col + " -o " + dir_ / "out3", text), 0) << text;
-  EXPECT_NE(text.find("Sample-6x13B-bdf-437.fnt: 8x14, code page 437\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sample-6x13B-bdf-437.fnt: 8x14, code page 437\n"), std::string::npos)
+      << text;
 }
 
 // A font of a script no page has keeps its own order: its facts say so, and the PSF names on
