@@ -20,6 +20,7 @@
 #include "fontlib/writers.h"
 #include "text/code_pages.h"
 #include "tools/export/export_run.h"
+#include "tools/export/sheet_run.h"
 
 namespace {
 
