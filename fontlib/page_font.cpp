@@ -35,6 +35,7 @@ Loaded LoadFont(const std::string& path, const InputFont& in, text::CodePage pag
     return loaded;
   }
   SourceFont source = *in.read.font;
+  loaded.form = source.form;
   PageFont font;
   font.name = StemOf(path);
   font.page = page;
@@ -63,7 +64,7 @@ Loaded LoadFont(const std::string& path, const InputFont& in, text::CodePage pag
 
 std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page) {
   const InputRead read = ReadInputFile(path);
-  if (!read.error.empty()) return {{std::nullopt, Refused(read.error, read.kind), path}};
+  if (!read.error.empty()) return {{std::nullopt, Refused(read.error, read.kind), path, {}}};
   const text::CodePage named = PageOfName(FileNameOf(path)).value_or(page);
   std::vector<Loaded> out;
   for (const InputFont& in : read.fonts) out.push_back(LoadFont(path, in, named));

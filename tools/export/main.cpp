@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   exporter::Settings settings = SettingsOf(options, error);
   if (!error.empty()) return Usage(error);
   if (options.Has("--sheet")) {
+    if (!options.Has("--scale")) settings.scale = exporter::kSheetScale;
     return exporter::Sheet(settings, options.operands[0], settings.dir, lines);
   }
   if (const std::string problem = cli::MakeOutputFolder(settings.dir); !problem.empty()) {

@@ -23,10 +23,11 @@ struct Failure {
   bool Empty() const { return why.empty(); }
 };
 
-// Writes name into dir whole or not at all; placed runs as WriteAtomically's does.
+// Writes name into dir whole or not at all; placed and temporary as WriteAtomically takes them.
 inline Failure WriteWhole(const std::string& dir, const std::string& name, bool force,
-                          std::string_view bytes, const std::function<void()>& placed = {}) {
-  const std::string error = cli::WriteAtomically({dir, name, force}, bytes, placed);
+                          std::string_view bytes, const std::function<void()>& placed = {},
+                          const std::string& temporary = {}) {
+  const std::string error = cli::WriteAtomically({dir, name, force}, bytes, placed, temporary);
   if (error.empty()) return {};
   const std::string path = dir + "/" + name;
   if (error.rfind("exists", 0) == 0)

@@ -1,219 +1,317 @@
 #include "tools/export/sheet_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <set>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/output.h"
+#include "fontlib/characters.h"
 #include "fontlib/names.h"
 #include "fontlib/writers.h"
+#include "text/order.h"
 #include "text/utf8.h"
 #include "tools/export/run_parts.h"
 #include "tools/export/sheet.h"
+#include "tools/export/sheet_files.h"
 
 namespace exporter {
 namespace {
 
-// A folder made here and removed again unless kept.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& pattern) : path_(pattern + ".XXXXXX") {
-    if (::mkdtemp(path_.data()) == nullptr) path_.clear();
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-  void Keep() { path_.clear(); }
+// The sample text is wrapped to the width of a chart's glyphs, so that its first line fits a
+// card.
+constexpr int kSampleColumns = 29;
 
- private:
-  std::string path_;
-};
-
-// Where a sheet goes: its page and the charts' folder beside it.
-struct SheetPlace {
-  std::string dir;         // the folder of both
-  std::string pageName;    // "page.html"
-  std::string chartsName;  // "page_files"
-  std::string PagePath() const { return dir + "/" + pageName; }
-  std::string ChartsPath() const { return dir + "/" + chartsName; }
-};
-
-SheetPlace PlaceOf(const std::string& pagePath) {
-  SheetPlace place;
-  const std::size_t slash = pagePath.find_last_of('/');
-  place.dir =
-      slash == std::string::npos ? "." : pagePath.substr(0, std::max<std::size_t>(slash, 1));
-  place.pageName = pagePath.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string stem = place.pageName;
-  for (const std::string ending : {".html", ".htm"}) {
-    if (stem.size() > ending.size() && stem.ends_with(ending)) {
-      stem.resize(stem.size() - ending.size());
-      break;
-    }
-  }
-  place.chartsName = stem + "_files";
-  return place;
+// What the sheet says of a font beyond its glyphs. The one place these facts are read: from
+// the font as loaded.
+sheet::FontFacts FactsOf(const fontlib::Loaded& loaded) {
+  const fontlib::PageFont& font = *loaded.font;
+  return {font.page, "8x" + std::to_string(font.height), loaded.form};
 }
 
 struct SheetRun : Run {
-  SheetRun(const Settings& s, const cli::Lines& lines, const std::string& page)
-      : Run(s, lines), pagePath(page) {}
-  std::string pagePath;
+  SheetRun(const Settings& s, const cli::Lines& l, std::string page, std::string shown)
+      : Run(s, l),
+        lines(l),
+        pagePath(std::move(page)),
+        place(PlaceOf(pagePath)),
+        folder(std::move(shown)) {}
+  const cli::Lines& lines;
+  std::string pagePath;  // as named
+  SheetPlace place;
+  std::string folder;  // as named
+  std::string title;   // the folder's name
   std::vector<sheet::SheetEntry> entries;
-  std::set<std::string> chartNames;
+  std::vector<sheet::NotShown> notShown;
+  std::map<std::pair<int, int>, std::string> codeRows;  // by page (-1: own order) and height
+
+  void Fail(const std::string& why, const std::string& summary) {
+    tally.Refused(pagePath, why, summary, true);
+  }
 };
 
-// The entry of one font of the file at path (shown as name), its chart written into charts;
-// false when the chart cannot be written, which a sheet cannot do without.
-bool AddEntry(SheetRun& run, const std::string& charts, const SheetPlace& place,
-              const std::string& name, const fontlib::PageFont& font) {
+// The name of a folder as a title: its last part, not the path to it.
+std::string TitleOf(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(folder, ignored).lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return text::Shown(name.empty() ? path.string() : name);
+}
+
+bool Lit(const fontlib::PageFont& font, int code) {
+  const std::uint8_t* rows = font.Glyph(code);
+  return std::any_of(rows, rows + font.height, [](std::uint8_t row) { return row != 0; });
+}
+
+// The codes of a font's sample text: its page's; for a font in its own order, which says no
+// script, its lit glyphs above ASCII, where such fonts keep their letters (else from "!").
+std::string SampleCodes(const fontlib::PageFont& font, const sheet::FontFacts& facts) {
+  if (facts.page) return fontlib::SampleOf(*facts.page);
+  std::string codes;
+  for (int from : {128, 33}) {
+    for (int code = from; code < 256; ++code) {
+      if (Lit(font, code)) codes += static_cast<char>(code);
+    }
+    if (!codes.empty()) break;
+  }
+  return codes;
+}
+
+// The sample's lines: its words wrapped at kSampleColumns, a longer word cut.
+std::vector<std::string> SampleLines(const std::string& codes) {
+  std::vector<std::string> lines;
+  const std::string wrapped = cli::Wrapped(codes, kSampleColumns);
+  for (std::size_t at = 0; at < wrapped.size();) {
+    const std::size_t end = std::min(wrapped.find('\n', at), wrapped.size());
+    for (std::size_t cut = at; cut < end; cut += kSampleColumns) {
+      lines.push_back(wrapped.substr(cut, std::min<std::size_t>(kSampleColumns, end - cut)));
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string SampleText(const std::string& codes, const sheet::FontFacts& facts) {
+  std::string out;
+  if (!facts.page) return out;
+  for (char c : codes) {
+    text::AppendUtf8(out, fontlib::CharacterOf(*facts.page, static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// The font's entry with its pictures (no folder yet) and sample: what the sheet and the font's
+// page say of it. The PNGs are the chart's and the sample's bytes.
+sheet::SheetEntry EntryOf(const std::string& name, const fontlib::Loaded& loaded,
+                          std::string& chartPng, std::string& samplePng) {
+  const fontlib::PageFont& font = *loaded.font;
   sheet::SheetEntry entry;
   entry.name = text::Shown(name);
-  std::string stem = name;
-  std::replace(stem.begin(), stem.end(), '/', '_');
-  std::string chart = stem + ".png";
-  for (int n = 2; run.chartNames.count(chart); ++n) chart = stem + "~" + std::to_string(n) + ".png";
-  const std::string png = fontlib::PngChartOf(font, run.settings.scale);
-  if (const Failure failure = WriteWhole(charts, chart, false, png); !failure.Empty()) {
-    // A chart that cannot be written is a disk that cannot take the sheet: nothing is kept.
-    run.tally.Refused(run.pagePath, place.ChartsPath() + "/" + chart + ": " + failure.summary,
-                      failure.summary, true);
+  entry.facts = FactsOf(loaded);
+  const auto layout = fontlib::ChartLayoutOf(font, 1);
+  entry.chart = {{}, layout.width, layout.pictureHeight};
+  entry.bodyTop = layout.bodyTop;
+  entry.bodyWidth = layout.bodyWidth;
+  const std::string codes = SampleCodes(font, entry.facts);
+  entry.sampleText = SampleText(codes, entry.facts);
+  const auto lines = SampleLines(codes);
+  std::size_t longest = 1;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  entry.sample = {
+      {}, 8 * static_cast<int>(longest), font.height * std::max(1, static_cast<int>(lines.size()))};
+  entry.lineHeight = font.height;
+  chartPng = fontlib::PngChartOf(font, 1);
+  samplePng = fontlib::PngTextOf(font, lines, 1);
+  return entry;
+}
+
+const std::string& CodeRows(SheetRun& run, const sheet::SheetEntry& entry,
+                            const fontlib::PageFont& font) {
+  const int page = entry.facts.page ? static_cast<int>(*entry.facts.page) : -1;
+  std::string& rows = run.codeRows[{page, font.height}];
+  if (rows.empty()) rows = sheet::CodeRowsHtml(entry.facts.page, fontlib::ChartLayoutOf(font, 1));
+  return rows;
+}
+
+// Writes the pictures and the page of one font (shown as name) into charts and adds its card;
+// false when a file cannot be written, which a sheet cannot do without.
+bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& name,
+              const fontlib::Loaded& loaded) {
+  std::string chartPng, samplePng, error;
+  sheet::SheetEntry entry = EntryOf(name, loaded, chartPng, samplePng);
+  std::optional<std::string> chart = charts.Put(name, ".png", chartPng, error);
+  std::optional<std::string> sample, page;
+  if (chart) sample = charts.Put(name + "-sample", ".png", samplePng, error);
+  if (sample) {
+    entry.chart.path = *chart;
+    entry.sample.path = *sample;
+    const std::string html = sheet::FontPageHtml(run.title, "../" + run.place.pageName, entry,
+                                                 CodeRows(run, entry, *loaded.font));
+    page = charts.Put(name, ".html", html, error);
+  }
+  if (!page) {
+    // A file that cannot be written is a disk that cannot take the sheet: nothing is kept.
+    run.Fail(run.place.ChartsPath() + ": " + error, error);
     return false;
   }
-  run.chartNames.insert(chart);
-  const auto layout = fontlib::ChartLayoutOf(font, run.settings.scale);
-  entry.chart = place.chartsName + "/" + chart;
-  entry.height = font.height;
-  entry.page = font.page;
-  entry.width = layout.width;
-  entry.pictureHeight = layout.pictureHeight;
+  const std::string folder = run.place.chartsName + "/";
+  entry.chart.path = folder + *chart;
+  entry.sample.path = folder + *sample;
+  entry.fontPage = folder + *page;
   run.entries.push_back(std::move(entry));
   return true;
 }
 
-// The entries of every font under folder, their charts in charts; false when a chart cannot be
-// written.
-bool AddEntries(SheetRun& run, const std::string& folder, const cli::Inputs& inputs,
-                const std::string& charts, const SheetPlace& place) {
+enum class Outcome { kDone, kFailed, kInterrupted };
+
+// The entries of every font of inputs, their files in charts; what is no font, or cannot be
+// shown, in the list of what is not shown.
+Outcome AddEntries(SheetRun& run, const cli::Inputs& inputs, ChartsFolder& charts) {
   for (const auto& input : inputs.files) {
-    std::string name = input.path.substr(std::min(input.path.size(), folder.size()));
+    if (cli::EndingSignalWaits()) return Outcome::kInterrupted;
+    std::string name = input.path.substr(std::min(input.path.size(), run.folder.size()));
     name.erase(0, name.find_first_not_of('/'));
     for (const auto& loaded : fontlib::LoadFonts(input.path, run.settings.page)) {
       if (!loaded.font) {
         run.tally.Refused(loaded.what, loaded.refusal, false);
+        // The line's words for the file: its name in the folder, and a container font's page.
+        run.notShown.push_back(
+            {text::Shown(name + loaded.what.substr(input.path.size())), loaded.refusal.error});
         continue;
       }
       const std::string stem = fontlib::StemOf(input.path);
       // A container's font: its file name and "437-8x16".
       const std::string shown =
           loaded.font->name == stem ? name : name + " " + loaded.font->name.substr(stem.size() + 1);
-      if (!AddEntry(run, charts, place, shown, *loaded.font)) return false;
+      if (!AddEntry(run, charts, shown, loaded)) return Outcome::kFailed;
     }
   }
-  return true;
+  return Outcome::kDone;
 }
 
-// Why the sheet may not be written at place: empty when it may.
-Failure SheetBlocked(const SheetRun& run, const SheetPlace& place) {
-  for (const std::string& name : {place.pageName, place.chartsName}) {
-    if (Failure failure = run.Blocked(name); !failure.Empty()) return failure;
-    struct stat info {};
-    if (!run.settings.force && ::lstat((place.dir + "/" + name).c_str(), &info) == 0) {
-      return {place.dir + "/" + name + " exists (--force replaces it)",
-              "the output exists (--force replaces it)"};
+// Why folder cannot be shown: "" when it is a folder there to read.
+std::string Unreadable(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0)
+    return std::string("cannot be read: ") + std::strerror(errno);
+  return S_ISDIR(info.st_mode) ? "" : "not a folder";
+}
+
+// Whether the file at path is one of the sheet's own beside its page: the lock, the page's
+// temporary file, and the page itself unless it is a font.
+bool IsOurs(const SheetPlace& place, const std::string& path,
+            std::map<std::string, std::optional<cli::FileId>>& folders) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = path.substr(slash + 1);
+  if (name != place.pageName && name != place.LockName() && name != place.TemporaryName()) {
+    return false;
+  }
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (!folders.count(dir)) folders[dir] = cli::FileIdOf(dir);
+  if (!folders[dir] || folders[dir] != cli::FileIdOf(place.dir)) return false;
+  if (name != place.pageName) return true;
+  const auto fonts = fontlib::LoadFonts(path, text::CodePage::k437);
+  return std::all_of(fonts.begin(), fonts.end(), [](const fontlib::Loaded& loaded) {
+    return !loaded.font && fontlib::IsNoFont(loaded.refusal.kind);
+  });
+}
+
+// The inputs of a sheet of folder: the files under it, never the sheet's own files.
+std::optional<cli::Inputs> SheetInputs(SheetRun& run) {
+  const SheetPlace& place = run.place;
+  cli::Inputs inputs = cli::ExpandInputs({run.folder}, place.ChartsPath());
+  const auto charts = cli::FileIdOf(place.ChartsPath(), false);
+  std::map<std::string, std::optional<cli::FileId>> folders;
+  std::vector<cli::Input> files;
+  for (auto& input : inputs.files) {
+    if (!IsOurs(place, input.path, folders)) {
+      files.push_back(std::move(input));
+    } else if (const auto id = cli::FileIdOf(input.path)) {
+      inputs.ids.erase(*id);
     }
   }
-  return {};
-}
-
-// Puts the new charts and then the page in place, the old charts stepping aside whole so that a
-// failure can put them back.
-Failure PutSheetInPlace(ScratchFolder& charts, const SheetPlace& place, const std::string& html,
-                        bool force, const std::function<void()>& placed) {
-  ScratchFolder old(place.dir + "/." + place.chartsName + ".old");
-  const std::string chartsPath = place.ChartsPath();
-  struct stat info {};
-  const bool hadCharts = ::lstat(chartsPath.c_str(), &info) == 0;
-  if (hadCharts && (old.Path().empty() || ::rename(chartsPath.c_str(), old.Path().c_str()) != 0)) {
-    const std::string why = std::string("cannot be replaced: ") + std::strerror(errno);
-    return {chartsPath + ": " + why, why};
-  }
-  if (::rename(charts.Path().c_str(), chartsPath.c_str()) != 0) {
-    const std::string why = std::string("cannot be written: ") + std::strerror(errno);
-    if (hadCharts) ::rename(old.Path().c_str(), chartsPath.c_str());
-    return {chartsPath + ": " + why, why};
-  }
-  charts.Keep();
-  if (Failure failure = WriteWhole(place.dir, place.pageName, force, html, placed);
-      !failure.Empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(chartsPath, ignored);
-    if (hadCharts) ::rename(old.Path().c_str(), chartsPath.c_str());
-    return failure;
-  }
-  return {};
-}
-
-// The inputs of a sheet of folder: the files under it, never the charts' folder.
-std::optional<cli::Inputs> SheetInputs(SheetRun& run, const std::string& folder,
-                                       const SheetPlace& place) {
-  struct stat info {};
-  std::string why;
-  if (::stat(folder.c_str(), &info) != 0) {
-    why = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (!S_ISDIR(info.st_mode)) {
-    why = "not a folder";
-  }
-  if (!why.empty()) {
-    run.tally.Refused(folder, why, why, true);
-    return std::nullopt;
-  }
-  cli::Inputs inputs = cli::ExpandInputs({folder}, place.ChartsPath());
+  inputs.files = std::move(files);
   for (const auto& note : inputs.notes) {
     if (note.kind == cli::InputNote::kRefused) {
       run.tally.Refused(note.path, note.what, note.what, true);
       return std::nullopt;
     }
+    if (charts && cli::FileIdOf(note.path, false) == charts) continue;
+    const bool followed = note.kind == cli::InputNote::kFollowed;
+    run.lines.Print((followed ? "followed " : "skipped ") + note.path + ": " + note.what);
+    if (!followed) run.notShown.push_back({text::Shown(note.path), note.what});
   }
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());
   return inputs;
 }
 
-int SheetOf(SheetRun& run, const std::string& folder, const SheetPlace& place) {
-  const auto inputs = SheetInputs(run, folder, place);
-  if (!inputs) return run.tally.Status();
-  if (const Failure failure = SheetBlocked(run, place); !failure.Empty()) {
-    run.tally.Refused(run.pagePath, failure.why, failure.summary, true);
-    return run.tally.Status();
+// Why the sheet may not be written: empty when it may.
+Failure SheetBlocked(const SheetRun& run, const ChartsFolder& charts) {
+  const SheetPlace& place = run.place;
+  for (const std::string& name : {place.pageName, place.chartsName}) {
+    if (Failure failure = run.Blocked(name); !failure.Empty()) return failure;
   }
-  ScratchFolder charts(place.dir + "/." + place.chartsName);
-  if (charts.Path().empty()) {
-    const std::string why = std::string("cannot be made: ") + std::strerror(errno);
-    run.tally.Refused(run.pagePath, place.ChartsPath() + ": " + why, why, true);
-    return run.tally.Status();
+  struct stat info {};
+  const bool pageThere = ::lstat(place.PagePath().c_str(), &info) == 0;
+  if (!run.settings.force && (pageThere || (charts.Exists() && !charts.OnlyOurs()))) {
+    return {(pageThere ? place.PagePath() : place.ChartsPath()) + " exists (--force replaces it)",
+            "the output exists (--force replaces it)"};
   }
-  if (!AddEntries(run, folder, *inputs, charts.Path(), place)) return run.tally.Status();
-  // A container's fonts come in its own order; the sheet lists every font by name.
+  return {};
+}
+
+// Writes the page once every file it names is on the disk, then clears the charts' folder of
+// the files no longer named.
+void PlacePage(SheetRun& run, ChartsFolder& charts) {
   std::stable_sort(run.entries.begin(), run.entries.end(),
-                   [](const auto& a, const auto& b) { return a.name < b.name; });
-  const std::string html = sheet::SheetHtml(text::Shown(folder), run.entries);
-  const Failure failure = PutSheetInPlace(charts, place, html, run.settings.force, [&] {
-    run.tally.Written(run.pagePath + " from " + folder + ": " + std::to_string(run.entries.size()) +
-                      " fonts, charts in " + place.ChartsPath());
-  });
-  if (!failure.Empty()) run.tally.Refused(run.pagePath, failure.why, failure.summary, true);
-  return run.tally.Status();
+                   [](const auto& a, const auto& b) { return text::NaturalLess(a.name, b.name); });
+  const std::string html =
+      sheet::SheetHtml(run.title, run.entries, run.notShown, run.settings.scale);
+  if (const std::string error = charts.Sync(); !error.empty()) {
+    run.Fail(run.place.ChartsPath() + ": " + error, error);
+    return;
+  }
+  const SheetPlace& place = run.place;
+  const Failure failure = WriteWhole(
+      place.dir, place.pageName, run.settings.force, html,
+      [&] {
+        run.tally.Written(run.pagePath + " from " + run.folder + ": " +
+                          std::to_string(run.entries.size()) + " fonts, charts in " +
+                          place.ChartsPath());
+      },
+      place.TemporaryName());
+  if (!failure.Empty()) {
+    run.Fail(failure.why, failure.summary);
+    return;
+  }
+  charts.Keep();
+}
+
+// The sheet, the place locked.
+Outcome SheetOf(SheetRun& run) {
+  // What a run killed outright left under the page's temporary name is this run's to clear.
+  ::unlink((run.place.dir + "/" + run.place.TemporaryName()).c_str());
+  const auto inputs = SheetInputs(run);
+  if (!inputs) return Outcome::kFailed;
+  ChartsFolder charts(run.place.ChartsPath(), run.inputs);
+  if (const Failure failure = SheetBlocked(run, charts); !failure.Empty()) {
+    run.Fail(failure.why, failure.summary);
+    return Outcome::kFailed;
+  }
+  if (const std::string error = charts.Open(run.settings.force); !error.empty()) {
+    run.Fail(run.place.ChartsPath() + ": " + error, error);
+    return Outcome::kFailed;
+  }
+  const Outcome outcome = AddEntries(run, *inputs, charts);
+  if (outcome == Outcome::kDone) PlacePage(run, charts);
+  return outcome;
 }
 
 }  // namespace
@@ -223,10 +321,25 @@ int Sheet(const Settings& settings, const std::string& folder, const std::string
   const SheetPlace place = PlaceOf(pagePath);
   Settings sheetSettings = settings;
   sheetSettings.dir = place.dir;
-  SheetRun run(sheetSettings, lines, pagePath);
-  const int status = SheetOf(run, folder, place);
+  SheetRun run(sheetSettings, lines, pagePath, folder);
+  run.title = TitleOf(folder);
+  if (const std::string why = Unreadable(folder); !why.empty()) {
+    run.tally.Refused(folder, why, why, true);
+  } else if (const std::string problem = cli::MakeOutputFolder(place.dir); !problem.empty()) {
+    run.Fail(problem, "the page's folder cannot be made");
+  } else {
+    // Held to the end, and asked for between fonts: a signal ends the run where it can clear
+    // what it made, and acts once the lock is let go.
+    const cli::SignalsHeld held;
+    const SheetLock lock(place);
+    if (!lock.Held()) {
+      run.Fail("cannot be written: " + lock.Error(), "cannot be written: " + lock.Error());
+    } else {
+      SheetOf(run);
+    }
+  }
   lines.Print(run.tally.Summary());
-  return status;
+  return run.tally.Status();
 }
 
 }  // namespace exporter
