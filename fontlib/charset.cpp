@@ -54,9 +54,10 @@ void AddEncodedGlyphs(SourceFont& font, const std::string& registry, const std::
   }
   for (std::uint32_t code = 0; code < 256; ++code) {
     auto found = byEncoding.find(code);
-    font.glyphs.push_back(found != byEncoding.end()
-                              ? std::move(found->second)
-                              : std::vector<std::uint8_t>(static_cast<std::size_t>(font.height)));
+    font.glyphs.push_back(
+        found != byEncoding.end()
+            ? std::move(found->second)
+            : std::vector<std::uint8_t>(static_cast<std::size_t>(font.height * font.RowBytes())));
   }
 }
 

@@ -98,14 +98,17 @@ Converted Convert(const SourceFont& font, text::CodePage page,
                   const std::vector<SourceFont>& fills) {
   Converted out;
   out.height = font.height;
+  out.width = font.width;
   out.remapped = NamesCharacters(font);
   out.inPageOrder = out.remapped && InPageOrder(font, page);
-  const auto blank = std::vector<std::uint8_t>(static_cast<std::size_t>(font.height), 0);
+  const auto blank =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(font.height * font.RowBytes()), 0);
   for (int code = 0; code < 256; ++code) {
     const auto at = static_cast<std::size_t>(code);
     if (!out.remapped) {
       const auto& rows = at < font.glyphs.size() ? font.glyphs[at] : blank;
       out.landed += at < font.glyphs.size() ? 1 : 0;
+      out.shown[at] = at < font.glyphs.size();
       out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
       continue;
     }
@@ -115,6 +118,8 @@ Converted Convert(const SourceFont& font, text::CodePage page,
     out.ownAtCode += pick.from == From::kOwn;
     out.borrowed += pick.from == From::kLookAlike;
     out.missing += pick.from == From::kMissing;
+    out.shown[at] = pick.rows != nullptr;
+    out.ownAt[at] = pick.from == From::kOwn;
     const auto& rows = pick.rows != nullptr ? *pick.rows : blank;
     out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
   }

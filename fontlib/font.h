@@ -11,6 +11,7 @@
 // bytes with a reason or returns a SourceFont fitted to a cell of the font file format
 // (cell.h), whose every glyph has exactly `height` rows.
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,7 +35,12 @@ inline std::uint8_t Reverse(std::uint8_t row) {
   return out;
 }
 
-// A font as read: glyphs of 8 pixels by `height` rows, one byte a row, bit 0 the leftmost pixel.
+// The bytes of one row of glyphs `width` pixels wide: 1 up to 8 pixels, 2 up to 16.
+inline int RowBytes(int width) { return width > 8 ? 2 : 1; }
+
+// A font as read: glyphs of `height` rows of RowBytes(width) bytes each, bit 0 of a row's first
+// byte its leftmost pixel (the second byte holds pixels 8-15). Fonts of the import are never
+// wider than 8 pixels, so their rows are a byte each, as in the program's font file.
 struct SourceFont {
   std::string form;    // "raw", "PSF1", "PSF2", "BDF", "PCF", "CPI", "CP", "font file"
   int height = 0;      // rows of every glyph: 8, 14 or 16 once fitted to the cell
@@ -43,7 +49,7 @@ struct SourceFont {
   // Rows of the cell below the baseline (negative when the baseline lies below the cell);
   // none when the form gives no baseline.
   std::optional<int> descent;
-  std::vector<std::vector<std::uint8_t>> glyphs;
+  std::vector<std::vector<std::uint8_t>> glyphs;  // height × RowBytes() bytes each
   // Code point -> index of the first glyph that shows it; empty when the font names none.
   std::map<std::uint32_t, std::size_t> glyphOf;
   // Code point -> the later glyphs that show it too, in order: a Unicode table may name one
@@ -59,6 +65,11 @@ struct SourceFont {
   std::optional<text::CodePage> charsetPage;
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
+  int top = 0;  // blank rows FitCell put above the glyphs as read
+  // As the source names them (BDF and PCF properties, a Windows font's header); empty: not given.
+  std::string family, weight, slant;
+
+  int RowBytes() const { return fontlib::RowBytes(width); }
 };
 
 // What a refusal is. The kind, never the wording, decides what the tools do with it: a file
@@ -129,6 +140,19 @@ struct InputRead {
 // its rows as read.
 using FontFilter = std::function<bool(int codePage, int height)>;
 
+// The widest glyphs a cell of the font file format holds, and the widest the readers read at all
+// (for a preview, which draws them as they are).
+inline constexpr int kCellWidth = 8;
+inline constexpr int kMaxWidth = 16;
+
+struct ReadOptions {
+  FontFilter take;            // which fonts of a container to read whole; empty: all
+  int maxWidth = kCellWidth;  // glyphs wider are refused: kCellWidth, or up to kMaxWidth
+};
+
+// Reads as ReadInput(bytes, take), glyphs up to options.maxWidth wide.
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const ReadOptions& options);
+
 // Reads the font, or the fonts of a container, in bytes (gzip-compressed or not). A container
 // font of a supported code page names its characters by that page.
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
@@ -141,14 +165,17 @@ InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& ta
 InputRead ReadInputFile(const std::string& path);
 
 struct Converted {
-  std::vector<std::uint8_t> glyphTable;  // 256 × height bytes
+  std::vector<std::uint8_t> glyphTable;  // 256 × height rows of RowBytes(width) bytes
   int height = 0;
+  int width = 8;      // the glyphs' columns as read: wider than 8 only for a preview
   int missing = 0;    // codes of the page with a character no font had a glyph for (left blank)
   int landed = 0;     // codes given a glyph of the font itself (not of a fill)
   int borrowed = 0;   // codes given the glyph of a look-alike character of the font (► from ▶)
   int ownAtCode = 0;  // codes given the glyph the font holds there (ownGlyphAt)
   bool inPageOrder = false;  // the font's first glyphs were kept byte for byte (InPageOrder)
   bool remapped = false;     // false: the first 256 glyphs were kept in order
+  std::bitset<256> shown;  // codes given a glyph: the font's, its own there, a fill's, a look-alike
+  std::bitset<256> ownAt;  // codes given the glyph the font holds there (ownGlyphAt)
 };
 
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes

@@ -80,17 +80,17 @@ bool ReadsAFont(const InputRead& read) {
 // raw table's size and are not plainly text: nothing else says what they are. Else the refusal of
 // the first form they looked like, or notGzip (why bytes starting like gzip data are none), or why
 // not.
-InputRead ReadPlain(ByteReader bytes, const FontFilter& take, const std::string& notGzip = {}) {
+InputRead ReadPlain(ByteReader bytes, const ReadOptions& options, const std::string& notGzip = {}) {
   if (bytes.Size() == 0) return forms::One(Refuse("empty file", Refusal::kEmpty));
   std::optional<InputRead> refusal;
   for (const forms::Form* form : forms::kForms) {
     if (!form->looksLike(bytes)) continue;
-    InputRead read = RefuseBlank(form->read(bytes, take));
+    InputRead read = RefuseBlank(form->read(bytes, options));
     if (ReadsAFont(read)) return read;
     if (!refusal) refusal = std::move(read);
   }
   const bool text = IsText(bytes);
-  if (forms::kRaw.looksLike(bytes) && !text) return RefuseBlank(forms::kRaw.read(bytes, take));
+  if (forms::kRaw.looksLike(bytes) && !text) return RefuseBlank(forms::kRaw.read(bytes, options));
   if (refusal) return std::move(*refusal);
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
   if (text)
@@ -159,17 +159,24 @@ std::string FormList() {
   return list + "and " + std::string(forms::kRaw.title);
 }
 
-InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take) {
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const ReadOptions& options) {
   const ByteReader in(bytes);
   std::string notGzip;
   if (IsGzip(in)) {
     // Data that decompresses is what it holds, never a raw table of the compressed bytes.
-    if (const auto plain = Decompress(bytes, notGzip)) return ReadPlain(ByteReader(*plain), take);
+    if (const auto plain = Decompress(bytes, notGzip))
+      return ReadPlain(ByteReader(*plain), options);
   }
-  return ReadPlain(in, take, notGzip);
+  return ReadPlain(in, options, notGzip);
 }
 
-InputRead ReadInput(const std::vector<std::uint8_t>& bytes) { return ReadInput(bytes, {}); }
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes) {
+  return ReadInput(bytes, ReadOptions{});
+}
+
+InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take) {
+  return ReadInput(bytes, ReadOptions{take, kCellWidth});
+}
 
 ReadResult ReadFont(const std::vector<std::uint8_t>& bytes) {
   InputRead read = ReadInput(bytes);

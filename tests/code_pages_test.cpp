@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/order.h"
+#include "text/sample.h"
 #include "text/utf8.h"
 
 namespace {
@@ -145,5 +147,39 @@ TEST(Utf8, AppendedSequencesDecodeBack) {
     std::size_t at = 0;
     EXPECT_EQ(text::DecodeUtf8(bytes, at), cp) << std::hex << cp;
     EXPECT_EQ(at, bytes.size()) << std::hex << cp;
+  }
+}
+
+TEST(NaturalOrder, CaseAsideNumbersByValueAndATotalOrder) {
+  const std::vector<std::string> sorted = {
+      "6x13.fnt", "6x13B.fnt", "10x20.fnt", "cp437-8x8.fnt", "cp437-8x14.fnt", "cp437-8x16.fnt",
+      "f02",      "f2",        "f10",       "Lat2-VGA8",     "lat2-vga8",      "Lat2-VGA16",
+      "Lat15",    "z"};
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    for (std::size_t j = 0; j < sorted.size(); ++j) {
+      EXPECT_EQ(text::NaturalLess(sorted[i], sorted[j]), i < j) << sorted[i] << " " << sorted[j];
+    }
+  }
+}
+
+TEST(SampleText, EachPageWritesItsOwnScriptInItsOwnBytes) {
+  struct Case {
+    text::CodePage page;
+    std::uint32_t letter;  // a letter of the script's pangram the sample must hold
+  };
+  const Case cases[] = {
+      {text::CodePage::k437, 'q'},      {text::CodePage::k866, 0x0451},         // ё
+      {text::CodePage::kKoi8R, 0x0436}, {text::CodePage::k1251, 0x0436},        // ж
+      {text::CodePage::k737, 0x03C8},   {text::CodePage::k862, 0x05E9},         // ψ, ש
+      {text::CodePage::k1256, 0x0634},  {text::CodePage::kIso8859_11, 0x0E2A},  // ش, ส
+      {text::CodePage::k852, 0x016F},  // a Latin page adds its own letters: ů
+  };
+  for (const Case& c : cases) {
+    const std::string sample = text::SampleText(c.page);
+    const auto code = text::UnicodeToCodePage(c.page, c.letter);
+    ASSERT_TRUE(code) << text::NameOfCodePage(c.page);
+    EXPECT_NE(sample.find(static_cast<char>(*code)), std::string::npos)
+        << text::NameOfCodePage(c.page) << ": " << sample;
+    EXPECT_EQ(sample.find('\0'), std::string::npos);
   }
 }

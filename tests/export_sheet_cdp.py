@@ -7,9 +7,11 @@ object of what it saw:
   between), then by each page and size chooser's value, with the choosers' labels;
 - lazy: at 400x600, which images have loaded before scrolling, then after scrolling through
   the page, and whether any card moved meanwhile;
-- font: the first card's page reached by its link: its pictures' sizes, its table's rows, a
-  screenshot of its chart (SHOTS/font.png), and where its link back leads.
-   export_sheet_cdp.py PAGE SHOTS WORD..."""
+- fonts: the page of each card named by --open, reached by its link: its pictures' sizes, its
+  table's rows, a screenshot of its chart (SHOTS/font-N.png, N from 1), and where its link
+  back leads.
+   export_sheet_cdp.py PAGE SHOTS [--open NAME]... WORD..."""
+import argparse
 import base64
 import json
 import pathlib
@@ -19,7 +21,13 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from cdp import Browser  # noqa: E402
 
-page, shots, words = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3:]
+arguments = argparse.ArgumentParser()
+arguments.add_argument('page')
+arguments.add_argument('shots', type=pathlib.Path)
+arguments.add_argument('--open', action='append', default=[])
+arguments.add_argument('words', nargs='*')
+arguments = arguments.parse_intermixed_args()
+page, shots, words = arguments.page, arguments.shots, arguments.words
 url = pathlib.Path(page).resolve().as_uri()
 NAMES = "[...document.querySelectorAll('#fonts > li')].filter(li => li.offsetParent !== null).map(li => li.querySelector('h2').textContent)"
 IMAGES = "[...document.images].map(i => i.complete && i.naturalWidth > 0)"
@@ -111,16 +119,17 @@ def lazy(browser):
             'moved': before_tops != browser.evaluate(session, tops)}
 
 
-def font_page(browser, session):
-    link = browser.evaluate(session, "document.querySelector('#fonts > li h2 a').href")
+def font_page(browser, session, name, number):
+    link = browser.evaluate(session, "[...document.querySelectorAll('#fonts > li h2 a')]"
+                                     f".find(a => a.textContent === {json.dumps(name)}).href")
     open_page(browser, session, link)
     wait(browser, session, f"{IMAGES}.every(loaded => loaded)", 'the font page\'s images')
     sizes = browser.evaluate(session, "Object.fromEntries(['chart', 'sample1', 'sample2'].map(id => {"
-                                      " const i = document.getElementById(id);"
+                                      " const i = document.querySelector('img#' + id) || document.querySelector('#' + id + ' img');"
                                       " return [id, [i.naturalWidth, i.naturalHeight, i.width, i.height, i.alt]]; }))")
     rows = browser.evaluate(session, "[...document.querySelectorAll('#codes tr[id]')].map(tr => [tr.id, tr.innerText.replace(/\\s+/g, ' ').trim()])")
     rect = rect_of(browser, session, '#chart')
-    shot(browser, session, shots / 'font.png', rect)
+    shot(browser, session, shots / f'font-{number}.png', rect)
     back = browser.evaluate(session, "document.querySelector('p a').href")
     open_page(browser, session, back)
     return {'link': link, 'sizes': sizes, 'rows': rows, 'chart': rect, 'back': back,
@@ -131,7 +140,7 @@ browser = Browser()
 try:
     session, seen = grid(browser)
     seen['filters'] = filters(browser, session)
-    seen['font'] = font_page(browser, session)
+    seen['fonts'] = [font_page(browser, session, name, n + 1) for n, name in enumerate(arguments.open)]
     seen['lazy'] = lazy(browser)
     print(json.dumps(seen))
 finally:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fontpeek-export --sheet: a page and a folder of its files for every font of a folder (font
-# files, PSF, a container, a name of 250 bytes), each font a card; what it cannot show listed
-# with the reason. In headless Chromium: a grid of at least four cards across at 1280 pixels,
+# files, PSF, a container, a name of 250 bytes, fonts imported with what the collection
+# remembers of them), each font a card; what it cannot show listed with the reason. In headless Chromium: a grid of at least four cards across at 1280 pixels,
 # the names in their natural order, the first chart on the screen its font's bits pixel for
 # pixel, the filter box matching names, pages, sizes and forms key by key and the choosers
 # with their counts, images loading as they come into view without moving a card, and a page
@@ -10,9 +10,9 @@
 # folder it shows; runs at once into one place take turns and each leaves a whole sheet; a run
 # ended by a signal leaves nothing, one killed outright leaves what the next run clears, and
 # the old page whole meanwhile.
-#   export_sheet_test.sh FONTPEEK_EXPORT SOURCE_DIR
+#   export_sheet_test.sh FONTPEEK_EXPORT FONTPEEK_IMPORT SOURCE_DIR
 set -u
-export_tool=$(realpath "$1") source=$(realpath "$2")
+export_tool=$(realpath "$1") import_tool=$(realpath "$2") source=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,6 +54,10 @@ cp "$source/fonts/cp437-8x14.fnt" in/Lat2.fnt     # a size and a page its name d
 long=$(printf 'z%.0s' $(seq 250)).fnt             # longer than a file name and ".png" can be
 cp "$source/fonts/cp850-8x8.fnt" "in/$long"
 echo "no font" >in/notes.txt
+# Imported: the collection remembers the size as read, the page and the form, or that the font
+# keeps its own order (Armenian is in no code page here).
+"$import_tool" /usr/share/consolefonts/Lat2-Terminus12x6.psf.gz \
+  /usr/share/consolefonts/Armenian-Fixed14.psf.gz -o in >/dev/null || fail "the import"
 zcat /usr/share/consolefonts/Uni2-VGA16.psf.gz | head -c 1000 >in/broken.psf  # cut short
 fonts=$(($(ls in | wc -l) - 2 + 2))  # notes.txt and broken.psf none, 737.cp three
 "$export_tool" --sheet --codepage 866 "$work/in" -o out/page.html >lines 2>stderr
@@ -68,8 +72,9 @@ whole out/page.html >missing || fail "the sheet is not whole: $(cat missing)"
 [ "$(ls out/page_files | wc -l)" -eq $((3 * fonts)) ] || fail "not 3 files a font: $(ls out/page_files)"
 
 # ---- in the browser
-words=(866 cp866 ibm866 KOI8-R 8x14 Psf "8x16 866" f1 "no such font")
-python3 "$here/export_sheet_cdp.py" out/page.html . "${words[@]}" >cdp.json 2>cdp.err ||
+words=(866 cp866 ibm866 KOI8-R 8x14 Psf "8x16 866" f1 "own order" 6x12 "no such font")
+python3 "$here/export_sheet_cdp.py" out/page.html . --open cp437-8x14.fnt --open Armenian-Fixed14.fnt \
+  "${words[@]}" >cdp.json 2>cdp.err ||
   fail "chromium: $(cat cdp.json cdp.err)"
 python3 - "$fonts" "$long" <<'EOF' || fail "in the browser: $(cat cdp.json)"
 import json, re, sys
@@ -89,15 +94,18 @@ assert got['title'] == 'in', f"the title names the path: {got['title']}"
 assert len(got['missing']) == 2 and got['missing'][0].startswith('broken.psf: ') and got['missing'][1].startswith('notes.txt: not a font'), got['missing']
 facts = dict(got['facts'])
 for name, want in [('cp1251-8x14.fnt', '8x14, code page 1251, font file'), ('Lat2.fnt', '8x14, code page 866, font file'),
-                   ('uni2-vga16.psf.gz', '8x16, code page 866, PSF1'), ('vga737.cp 737-8x14', '8x14, code page 737, CP')]:
+                   ('uni2-vga16.psf.gz', '8x16, code page 866, PSF1'), ('vga737.cp 737-8x14', '8x14, code page 737, CP'),
+                   ('Lat2-Terminus12x6-852.fnt', '6x12 (cell 8x14), code page 852, PSF2'),
+                   ('Armenian-Fixed14.fnt', '8x14, own order, PSF1')]:
     assert facts[name] == want, f'{name}: {facts[name]}'
 samples = dict(got['samples'])
-assert samples['cp866-8x16.fnt'] == 'Съешь же ещё этих мягких французских булок, да выпей чаю.', samples
+assert samples['cp866-8x16.fnt'] == 'Съешь же ещё этих мягких французских булок, да выпей чаю', samples
 assert samples['cp1253-8x16.fnt'] == 'Ξεσκεπάζω την ψυχοφθόρα βδελυγμία', samples
-assert samples['cp437-8x16.fnt'].startswith('Victor jagt zwölf'), samples
+assert samples['cp437-8x16.fnt'].startswith('The quick brown fox'), samples
 # Every word typed key by key; each keeps the cards whose name or facts hold it, case aside.
 def holds(name, word):
-    page = re.search(r'code page ([^,]+)', facts[name]).group(1)
+    page = re.search(r'code page ([^,]+)', facts[name])
+    page = page.group(1) if page else 'own order'
     aliases = [page, 'cp' + page, 'ibm' + page] if page.isdigit() else [page]
     return any(word.lower() in text.lower() for text in [name, facts[name], *aliases])
 typed = got['filters']['typed']
@@ -108,8 +116,10 @@ for word, seen in typed.items():
     assert seen['count'] == str(len(want)), seen
 assert 'f2.fnt' in typed['cp866']['names'] and 'koi8-r-8x16.fnt' not in typed['cp866']['names'], typed['cp866']
 assert typed['KOI8-R']['names'] == ['koi8-r-8x16.fnt'], typed['KOI8-R']
-assert 'Lat2.fnt' in typed['8x14']['names'] and len(typed['8x14']['names']) == 4, typed['8x14']
-assert typed['Psf']['names'] == ['uni2-vga16.psf.gz'] and typed['no such font']['names'] == [], typed
+assert 'Lat2.fnt' in typed['8x14']['names'] and len(typed['8x14']['names']) == 6, typed['8x14']
+assert typed['own order']['names'] == ['Armenian-Fixed14.fnt'], typed['own order']
+assert typed['6x12']['names'] == ['Lat2-Terminus12x6-852.fnt'], typed['6x12']
+assert typed['Psf']['names'] == ['Armenian-Fixed14.fnt', 'Lat2-Terminus12x6-852.fnt', 'uni2-vga16.psf.gz'] and typed['no such font']['names'] == [], typed
 # The choosers: each value with the count of its fonts, and choosing it keeps those.
 chosen = got['filters']['chosen']
 for kind in ('page', 'size'):
@@ -118,36 +128,42 @@ for kind in ('page', 'size'):
     assert sum(int(re.search(r'\((\d+)\)$', label).group(1)) for _, label in options[1:]) == fonts, options
     for value, label in options[1:]:
         kept = chosen[f'{kind}:{value}']
-        assert label == f"{'code page ' if kind == 'page' else ''}{value} ({len(kept)})", (label, kept)
+        words = 'own order' if value == 'own' else f"code page {value}" if kind == 'page' else value
+        assert label == f'{words} ({len(kept)})', (label, kept)
         assert kept and all(value in facts[n] for n in kept), (value, kept)
 assert ['866', 'code page 866 (9)'] in got['filters']['pages'], got['filters']['pages']
-assert [o[0] for o in got['filters']['sizes']] == ['', '8x8', '8x14', '8x16'], got['filters']['sizes']
+assert [o[0] for o in got['filters']['sizes']] == ['', '6x12', '8x8', '8x14', '8x16'], got['filters']['sizes']
+assert got['filters']['pages'][-1] == ['own', 'own order (1)'], got['filters']['pages']
 # Images load as they come into view, and no card moves when they do.
 lazy = got['lazy']
 assert lazy['lazy'] == len(lazy['before']) == 2 * fonts, lazy
 assert lazy['before'][0] and not all(lazy['before']) and all(lazy['after']), lazy
 assert not lazy['moved'], 'a card moved as the images loaded'
-# The first font's page.
-font = got['font']
+# A font's page: its chart at 3x, its sample at 1x and 2x, each code's character and name.
+font, own = got['fonts']
 sizes = font['sizes']
 assert sizes['chart'][2:4] == [3 * sizes['chart'][0], 3 * sizes['chart'][1]], sizes
 assert sizes['sample1'][2:4] == sizes['sample1'][0:2] and sizes['sample2'][2:4] == [2 * s for s in sizes['sample2'][0:2]], sizes
-assert sizes['sample1'][4] == 'Victor jagt zwölf Boxkämpfer quer über den großen Sylter Deich', sizes
+assert sizes['sample1'][4] == samples['cp437-8x14.fnt'], sizes
 rows = dict(font['rows'])
 assert len(rows) == 256, len(rows)
 for code, want in [('c00', '00 no character'), ('c01', '01 U+263A ☺ WHITE SMILING FACE'),
                    ('c41', '41 U+0041 A LATIN CAPITAL LETTER A'), ('cE1', 'E1 U+00DF ß LATIN SMALL LETTER SHARP S')]:
     assert rows[code] == want, (code, rows[code])
 assert font['back'].endswith('/out/page.html'), font['back']
-print(*[round(v) for v in got['first']], *[round(v) for v in font['chart']])
+# A font in its own order: what its codes show as the collection remembers it.
+rows = dict(own['rows'])
+assert any('ARMENIAN CAPITAL LETTER AYB' in row for row in rows.values()), rows
+sample = own['sizes']['sample1'][4]
+assert len(sample) > 40 and all('\u0531' <= c <= '\u0587' for c in sample), f'not Armenian letters: {sample}'
 EOF
-read -r x y w h fx fy fw fh < <(python3 -c '
-import json; g = json.load(open("cdp.json")); print(*[round(v) for v in g["first"] + g["font"]["chart"]])')
+read -r x y w h fw fh < <(python3 -c '
+import json; g = json.load(open("cdp.json")); print(*[round(v) for v in g["first"] + g["fonts"][0]["chart"][2:]])')
 convert grid.png -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:first.rgb || fail "ImageMagick cannot crop the grid"
-python3 "$here/export_chart_check.py" first.rgb "$w" "$h" in/cp437-8x14.fnt 1 32 >diff ||
-  fail "the first card's chart is not cp437-8x14's glyphs: $(cat diff)"
-convert font.png -depth 8 rgb:font.rgb || fail "ImageMagick cannot read the font's chart"
-python3 "$here/export_chart_check.py" font.rgb "$fw" "$fh" in/cp437-8x14.fnt 3 >diff ||
+python3 "$here/export_chart_check.py" first.rgb "$w" "$h" in/Armenian-Fixed14.fnt 1 32 >diff ||
+  fail "the first card's chart is not its font's glyphs: $(cat diff)"
+convert font-1.png -depth 8 rgb:font.rgb || fail "ImageMagick cannot read the font's chart"
+python3 "$here/export_chart_check.py" font.rgb "$fw" "$fh" in/cp437-8x14.fnt 3 32 >diff ||
   fail "the font page's chart is not cp437-8x14's glyphs at 3x: $(cat diff)"
 
 # ---- refusals, and what a rerun keeps

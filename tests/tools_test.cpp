@@ -137,7 +137,7 @@ TEST_F(ToolRun, AMissingOutputFolderIsMadeAndAnEmptyOneIsAUsageError) {
     std::string text;
     const std::string out = dir_ / (std::string(tool.name) + "/made/here");
     EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in/font.fnt"), out), text), 0) << text;
-    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 1) << text;
+    EXPECT_EQ(testing_support::FolderEntries(out).size(), 1) << text;
     // -o "" would otherwise be the working directory, or the import's collection.
     EXPECT_EQ(Shell("env HOME=" + dir_.Path() + " XDG_DATA_HOME=" + dir_.Path() + " " +
                         Command(tool, Quoted(dir_ / "in/font.fnt"), ""),
@@ -187,7 +187,7 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
     }
     // Killed once some fonts are out, long before all are.
     for (int polls = 0; polls < 20000; ++polls) {
-      if (std::distance(fs::directory_iterator(out), {}) >= 20) break;
+      if (testing_support::FolderEntries(out).size() >= 20) break;
       ::usleep(500);
     }
     ::kill(pid, SIGTERM);
@@ -204,7 +204,8 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
       lines.insert(line.substr(prefix.size(), line.find(" from ") - prefix.size()));
     }
     EXPECT_TRUE(in.eof() && line.empty()) << "the last line has no end: " << line;
-    for (const auto& entry : fs::directory_iterator(out)) files.insert(entry.path().filename());
+    for (const auto& entry : testing_support::FolderEntries(out))
+      files.insert(entry.path().filename());
     EXPECT_GE(files.size(), 19u);
     EXPECT_LT(files.size(), static_cast<std::size_t>(kInputs));
     EXPECT_EQ(lines, files);

@@ -1,4 +1,4 @@
-// BDF: the cell is the font's bounding box, which must be at most 8 wide and 16 high; every
+// BDF: the cell is the font's bounding box, at most 8 wide (16 for a preview) and 16 high; every
 // glyph must fit in it. The charset names the encodings (charset.h): Unicode, a supported code
 // page, or positions 0-255. Anything the reader cannot place exactly (a number out of range, a
 // glyph without its end, a second bounding box) refuses the whole font.
@@ -61,8 +61,9 @@ std::optional<std::array<int, 4>> Box(const std::vector<std::string>& words) {
   return box;
 }
 
-// The first byte of a BITMAP row: the row must be hex digits, two for every 8 pixels.
-std::optional<std::uint8_t> RowByte(const std::string& line) {
+// The first 16 pixels of a BITMAP row, the leftmost in the high bit: the row must be hex digits,
+// two for every 8 pixels.
+std::optional<std::uint16_t> RowBits(const std::string& line) {
   std::string row = line;
   while (!row.empty() && (row.back() == '\r' || row.back() == ' ')) row.pop_back();
   if (row.size() < 2 || row.size() % 2 != 0) return std::nullopt;
@@ -70,15 +71,16 @@ std::optional<std::uint8_t> RowByte(const std::string& line) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
   }
   unsigned value = 0;
-  std::from_chars(row.data(), row.data() + 2, value, 16);
-  return static_cast<std::uint8_t>(value);
+  std::from_chars(row.data(), row.data() + std::min<std::size_t>(row.size(), 4), value, 16);
+  return static_cast<std::uint16_t>(row.size() >= 4 ? value : value << 8);
 }
 
 struct Cell {
   int w = 0, h = 0, x = 0, y = 0;
 };
 
-// Reads one glyph from after its STARTCHAR line through its ENDCHAR into rows (cell.h rows).
+// Reads one glyph from after its STARTCHAR line through its ENDCHAR into rows (cell.h rows of
+// RowBytes(cell.w) bytes).
 // Returns the refusal, or "" with encoding set (-1 for an unencoded glyph).
 std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& encoding,
                       std::vector<std::uint8_t>& rows) {
@@ -107,20 +109,22 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
       // the offsets may be anything an int holds.
       const long long top = (std::int64_t{cell.y} + cell.h) - (std::int64_t{y} + h);
       const long long left = std::int64_t{x} - cell.x;
-      if (w < 0 || h < 0 || left < 0 || top < 0 || left + w > 8 || top + h > cell.h) {
+      const int rowBytes = RowBytes(cell.w);
+      if (w < 0 || h < 0 || left < 0 || top < 0 || left + w > 8 * rowBytes || top + h > cell.h) {
         return "a glyph does not fit the " + std::to_string(cell.w) + "x" + std::to_string(cell.h) +
                " cell";
       }
       for (int r = 0; r < h; ++r) {
         if (!in.Next(line)) return "truncated BITMAP";
-        const auto bits = RowByte(line);
+        const auto bits = RowBits(line);
         if (!bits) return "damaged BITMAP row";
-        // The first hex byte holds the leftmost 8 pixels, the leftmost in its high bit.
-        std::uint8_t row = 0;
+        unsigned row = 0;
         for (int b = 0; b < w; ++b) {
-          if (*bits & (0x80u >> b)) row = static_cast<std::uint8_t>(row | 1u << (left + b));
+          if (*bits & (0x8000u >> b)) row |= 1u << (left + b);
         }
-        rows[static_cast<std::size_t>(top + r)] = row;
+        const auto at = static_cast<std::size_t>(top + r) * static_cast<std::size_t>(rowBytes);
+        rows[at] = static_cast<std::uint8_t>(row);
+        if (rowBytes > 1) rows[at + 1] = static_cast<std::uint8_t>(row >> 8);
       }
     } else if (key == "ENDCHAR") {
       return {};
@@ -135,7 +139,7 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
 
 bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
-ReadResult ReadBdfFont(ByteReader bytes) {
+ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
   if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font", Refusal::kNotAFont);
   Lines in{bytes};
   std::string line;
@@ -156,7 +160,7 @@ ReadResult ReadBdfFont(ByteReader bytes) {
       const auto box = Box(words);
       if (!box) return Refuse("damaged FONTBOUNDINGBOX");
       const auto [w, h, x, y] = *box;
-      if (auto refused = SizeRefusal(w, h)) return std::move(*refused);
+      if (auto refused = SizeRefusal(w, h, maxWidth)) return std::move(*refused);
       cell = Cell{w, h, x, y};
       font.width = w;
       font.height = h;
@@ -171,7 +175,7 @@ ReadResult ReadBdfFont(ByteReader bytes) {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
       unicode = registry == "ISO10646";
       long long encoding = -1;
-      std::vector<std::uint8_t> rows(static_cast<std::size_t>(cell->h), 0);
+      std::vector<std::uint8_t> rows(static_cast<std::size_t>(cell->h * RowBytes(cell->w)), 0);
       if (const std::string error = ReadGlyph(in, *cell, unicode, encoding, rows); !error.empty()) {
         return Refuse(error);
       }
@@ -194,7 +198,9 @@ ReadResult ReadBdfFont(ByteReader bytes) {
   return Read(FitCell(font));
 }
 
-InputRead ReadBdf(ByteReader bytes, const FontFilter&) { return One(ReadBdfFont(bytes)); }
+InputRead ReadBdf(ByteReader bytes, const ReadOptions& options) {
+  return One(ReadBdfFont(bytes, options.maxWidth));
+}
 
 }  // namespace
 

@@ -39,12 +39,12 @@ constexpr std::uint32_t kMaxFontsPerEntry = 16;
 constexpr std::uint32_t kGlyphsPerFont = 256;
 
 // Reads nothing whole: for checking a layout.
-const FontFilter kTakeNone = [](int, int) { return false; };
+const ReadOptions kTakeNone{[](int, int) { return false; }, kCellWidth};
 
 // One screen font at `at` of code page codePage; `size` is set to the bytes it takes, header
 // included, or to 0 when it does not fit the bytes. None when take leaves it out.
 std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int codePage,
-                                         const std::string& form, const FontFilter& take,
+                                         const std::string& form, const ReadOptions& options,
                                          std::uint64_t& size) {
   size = 0;
   const std::uint32_t height = in.U8(at);
@@ -54,9 +54,9 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
   const std::uint64_t dataSize = rowBytes * height * count;
   if (!in.Ok() || !in.Holds(at + kFontHeaderSize, dataSize)) return Refuse("truncated font data");
   size = kFontHeaderSize + dataSize;
-  if (auto refused = SizeRefusal(width, height)) return std::move(*refused);
+  if (auto refused = SizeRefusal(width, height, options.maxWidth)) return std::move(*refused);
   if (count != kGlyphsPerFont) return Refuse(std::to_string(count) + " glyphs, not 256");
-  if (take && !take(codePage, static_cast<int>(height))) return std::nullopt;
+  if (options.take && !options.take(codePage, static_cast<int>(height))) return std::nullopt;
   SourceFont font;
   font.form = form;
   font.width = static_cast<int>(width);
@@ -72,13 +72,13 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
 // The fonts of the code page whose font information header (version, count, size) is at `at`;
 // false when they do not fit. `end` is set past the last font.
 bool ReadFonts(ByteReader& in, std::uint64_t at, int codePage, const std::string& form,
-               const FontFilter& take, InputRead& out, std::uint64_t& end) {
+               const ReadOptions& options, InputRead& out, std::uint64_t& end) {
   const std::uint32_t count = in.U16(at + kFontCountAt);
   if (!in.Ok() || count == 0 || count > kMaxFontsPerEntry) return false;
   std::uint64_t next = at + kFontInfoSize;
   for (std::uint32_t k = 0; k < count; ++k) {
     std::uint64_t size = 0;
-    auto read = ReadScreenFont(in, next, codePage, form, take, size);
+    auto read = ReadScreenFont(in, next, codePage, form, options, size);
     if (size == 0) return false;
     if (read) {
       out.fonts.push_back({codePage, std::move(*read)});
@@ -99,7 +99,7 @@ bool LooksLikeCpi(ByteReader in) {
   return in.Matches(0, kCpiMagic) || in.Matches(0, kCpiNtMagic) || in.Matches(0, kDrFontMagic);
 }
 
-InputRead ReadCpi(ByteReader in, const FontFilter& take) {
+InputRead ReadCpi(ByteReader in, const ReadOptions& options) {
   if (!LooksLikeCpi(in)) return Refused("not a code page information file", Refusal::kNotAFont);
   if (in.Matches(0, kDrFontMagic)) {
     return Refused("compressed DR-DOS code page file (DRFONT), not read", Refusal::kUnsupported);
@@ -124,7 +124,7 @@ InputRead ReadCpi(ByteReader in, const FontFilter& take) {
     const std::uint64_t fontsAt = in.U32(entry + kEntryFontsAt) + (nt ? entry : 0);
     if (device == kScreen) {
       std::uint64_t end = 0;
-      if (!ReadFonts(in, fontsAt, codePage, "CPI", take, out, end)) {
+      if (!ReadFonts(in, fontsAt, codePage, "CPI", options, out, end)) {
         return Refused("damaged fonts of code page " + std::to_string(codePage));
       }
     }
@@ -141,11 +141,12 @@ bool LooksLikeKbdCp(ByteReader in) {
   return ReadFonts(in, kEntryHeaderSize, 0, "CP", kTakeNone, fonts, end) && end == in.Size();
 }
 
-InputRead ReadKbdCp(ByteReader in, const FontFilter& take) {
+InputRead ReadKbdCp(ByteReader in, const ReadOptions& options) {
   if (!LooksLikeKbdCp(in)) return Refused("not a code page file", Refusal::kNotAFont);
   InputRead out;
   std::uint64_t end = 0;
-  ReadFonts(in, kEntryHeaderSize, static_cast<int>(in.U16(kEntryCodePageAt)), "CP", take, out, end);
+  ReadFonts(in, kEntryHeaderSize, static_cast<int>(in.U16(kEntryCodePageAt)), "CP", options, out,
+            end);
   return out;
 }
 

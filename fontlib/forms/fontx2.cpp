@@ -17,7 +17,7 @@ constexpr std::size_t kFontx2Glyphs = 256;
 
 bool LooksLikeFontx2(ByteReader in) { return in.Matches(0, kFontx2Magic); }
 
-InputRead ReadFontx2(ByteReader in, const FontFilter&) {
+InputRead ReadFontx2(ByteReader in, const ReadOptions& options) {
   if (!LooksLikeFontx2(in)) return One(Refuse("not a FONTX2 font", Refusal::kNotAFont));
   const std::uint32_t width = in.U8(kWidthAt);
   const std::uint32_t height = in.U8(kHeightAt);
@@ -30,8 +30,8 @@ InputRead ReadFontx2(ByteReader in, const FontFilter&) {
   if (codeSet != kSingleByte) {
     return One(Refuse("damaged FONTX2 header (code set " + std::to_string(codeSet) + ")"));
   }
-  if (auto refused = SizeRefusal(width, height)) return One(std::move(*refused));
-  const std::uint64_t glyphBytes = std::uint64_t{kFontx2Glyphs} * height;
+  if (auto refused = SizeRefusal(width, height, options.maxWidth)) return One(std::move(*refused));
+  const std::uint64_t glyphBytes = std::uint64_t{kFontx2Glyphs} * height * ((width + 7) / 8);
   if (!in.Holds(kFontx2HeaderBytes, glyphBytes)) return One(Refuse("truncated glyph data"));
   if (const std::uint64_t after = in.Size() - kFontx2HeaderBytes - glyphBytes; after > 0) {
     return One(Refuse(std::to_string(after) + " bytes after the glyphs"));

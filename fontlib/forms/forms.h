@@ -22,9 +22,10 @@ struct Form {
   // Whether bytes look like this form: its magic number, or for kbd's .cp files (which have
   // none) their layout. Cheap: reads no more than that.
   bool (*looksLike)(ByteReader bytes);
-  // The font of bytes that look like the form, or for a container the fonts `take` accepts
-  // (the others checked, and counted in skipped unless refused); or why none.
-  InputRead (*read)(ByteReader bytes, const FontFilter& take);
+  // The font of bytes that look like the form, or for a container the fonts options.take
+  // accepts (the others checked, and counted in skipped unless refused); or why none. Glyphs
+  // wider than options.maxWidth are refused.
+  InputRead (*read)(ByteReader bytes, const ReadOptions& options);
 };
 
 // The program's own font file (fontfile/font_file.h).
@@ -71,20 +72,26 @@ inline ReadResult Refuse(std::string why, Refusal kind = Refusal::kDamaged) {
 // A font file's read, as an input of one font.
 inline InputRead One(ReadResult read) { return {{{std::nullopt, std::move(read)}}, {}}; }
 
-// count glyphs of height rows from `at`, a byte a row, each row reversed; pixels right of width
-// (the padding of a narrow font's rows) are left out. The caller has checked that they fit.
+// count glyphs of height rows from `at`, each row ceil(width / 8) bytes with the leftmost pixel
+// in the high bit of its first, into rows of RowBytes(width) bytes with it in bit 0; pixels right
+// of width (the padding of a narrow font's rows) are left out. The caller has checked that they
+// fit.
 std::vector<std::vector<std::uint8_t>> PcGlyphs(ByteReader& in, std::uint64_t at, std::size_t count,
                                                 int height, int width = 8);
 
-// The refusal of glyphs of width x height that do not fit a cell of the font file format (1-8
-// columns, 1-16 rows): too large, or damaged below 1; none when they fit.
-inline std::optional<ReadResult> SizeRefusal(long long width, long long height) {
+// The refusal of glyphs of width x height that the readers do not take: wider than maxWidth or
+// taller than 16 rows, or damaged below 1; none when they fit. Glyphs wider than a cell are
+// refused as "wider than 8 pixels" wherever they are, so the words stay those of the cell.
+inline std::optional<ReadResult> SizeRefusal(long long width, long long height,
+                                             int maxWidth = kCellWidth) {
   const std::string size = "glyphs of " + std::to_string(width) + "x" + std::to_string(height);
-  for (const auto& [over, why] : {std::pair{width > 8, ": wider than 8 pixels"},
+  const bool wide = width > maxWidth || (width > kCellWidth && height > 16);
+  for (const auto& [over, why] : {std::pair{wide, ": wider than 8 pixels"},
                                   std::pair{height > 16, ": taller than 16 rows"}}) {
-    if (over)
+    if (over) {
       return ReadResult{std::nullopt, size + why, Refusal::kTooLarge,
                         "glyphs" + std::string(why).substr(1)};
+    }
   }
   if (width < 1 || height < 1) return Refuse(size);
   return std::nullopt;

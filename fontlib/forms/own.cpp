@@ -11,7 +11,7 @@ bool LooksLikeOwnFormat(ByteReader in) {
   return fontfile::IsFontFileLength(in.Size()) && in.U8(0) == fontfile::kTag;
 }
 
-InputRead ReadOwnFormat(ByteReader in, const FontFilter&) {
+InputRead ReadOwnFormat(ByteReader in, const ReadOptions&) {
   const auto whole = in.Bytes(0, in.Size());
   const int height = fontfile::GlyphHeight(fontfile::CheckFontFile(whole.data(), whole.size()));
   if (height == 0) return One(Refuse("not a font file"));

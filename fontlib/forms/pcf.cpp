@@ -159,7 +159,7 @@ struct BitmapLayout {
   std::uint32_t format = 0;
   std::uint64_t dataAt = 0;
   std::uint32_t dataSize = 0;
-  std::uint32_t stride = 0;  // bytes of a row of at most 8 pixels, padded
+  std::uint32_t pad = 0;  // rows are padded to a multiple of this many bytes
   std::uint32_t unit = 0;
   // Where the byte order differs from the bit order, the data is stored in units whose bytes
   // are swapped; the units count from the data's start, so with a pad below the unit a unit
@@ -167,31 +167,43 @@ struct BitmapLayout {
   bool swap = false;
 };
 
-// The glyph at offset of the bitmaps, placed by its metric in the cell; or why not.
+// The k-th byte of a bitmap row at rowAt, found in its unit once swapped, the leftmost pixel in
+// its high bit; a unit's bytes past the data's end are 0.
+std::uint8_t RowByte(ByteReader& b, const BitmapLayout& layout, std::uint64_t rowAt, int k) {
+  const std::uint64_t at = rowAt + static_cast<std::uint64_t>(k);
+  const std::uint64_t byteAt = layout.swap ? at ^ (layout.unit - 1) : at;
+  const std::uint8_t bits =
+      byteAt < layout.dataSize ? static_cast<std::uint8_t>(b.U8(layout.dataAt + byteAt)) : 0;
+  return MostSignificantBitFirst(layout.format) ? bits : Reverse(bits);
+}
+
+// The glyph at offset of the bitmaps, placed by its metric in the cell (rows of RowBytes of the
+// cell's width); or why not.
 std::string ReadBitmap(ByteReader& b, const BitmapLayout& layout, std::uint32_t offset,
                        const Metric& metric, const Metric& cell, std::vector<std::uint8_t>& rows) {
   const int height = metric.ascent + metric.descent;
   const int columns = metric.right - metric.left;
-  rows.assign(static_cast<std::size_t>(cell.ascent + cell.descent), 0);
+  const int rowBytes = RowBytes(cell.right - cell.left);
+  rows.assign(static_cast<std::size_t>((cell.ascent + cell.descent) * rowBytes), 0);
   if (height <= 0 || columns <= 0) return {};
-  if (std::uint64_t{offset} + std::uint64_t{layout.stride} * height > layout.dataSize) {
+  // Bytes of a row of this glyph, padded: the pads are powers of 2, rows at most 2 bytes.
+  const std::uint64_t stride = std::max<std::uint64_t>(layout.pad, (columns + 7) / 8);
+  if (std::uint64_t{offset} + stride * height > layout.dataSize) {
     return "a glyph lies outside the bitmaps";
   }
   const int top = cell.ascent - metric.ascent;
   const int shift = metric.left - cell.left;
   for (int r = 0; r < height; ++r) {
-    // The leftmost 8 pixels: the row's first byte, found in its unit once swapped; a unit's
-    // bytes past the data's end are 0.
-    const std::uint64_t rowAt = offset + std::uint64_t{layout.stride} * r;
-    const std::uint64_t byteAt = layout.swap ? rowAt ^ (layout.unit - 1) : rowAt;
-    std::uint8_t bits =
-        byteAt < layout.dataSize ? static_cast<std::uint8_t>(b.U8(layout.dataAt + byteAt)) : 0;
-    if (!MostSignificantBitFirst(layout.format)) bits = Reverse(bits);
-    std::uint8_t row = 0;
+    const std::uint64_t rowAt = offset + stride * static_cast<std::uint64_t>(r);
+    const unsigned bits = static_cast<unsigned>(RowByte(b, layout, rowAt, 0)) << 8 |
+                          (columns > 8 ? RowByte(b, layout, rowAt, 1) : 0u);
+    unsigned row = 0;
     for (int k = 0; k < columns; ++k) {
-      if (bits & (0x80u >> k)) row = static_cast<std::uint8_t>(row | 1u << (shift + k));
+      if (bits & (0x8000u >> k)) row |= 1u << (shift + k);
     }
-    rows[static_cast<std::size_t>(top + r)] = row;
+    const auto at = static_cast<std::size_t>((top + r) * rowBytes);
+    rows[at] = static_cast<std::uint8_t>(row);
+    if (rowBytes > 1) rows[at + 1] = static_cast<std::uint8_t>(row >> 8);
   }
   return {};
 }
@@ -210,7 +222,7 @@ std::string ReadBitmaps(ByteReader b, std::uint32_t format, const std::vector<Me
   layout.dataAt = 8 + 4ull * count + 16;
   layout.dataSize = b.U32(8 + 4ull * count + 4 * (format & 3), be);
   if (!b.Holds(layout.dataAt, layout.dataSize)) return "truncated bitmaps table";
-  layout.stride = GlyphPad(format);
+  layout.pad = GlyphPad(format);
   layout.unit = ScanUnit(format);
   if (layout.unit > 4) return "unknown bitmap layout";
   layout.swap = BigEndian(format) != MostSignificantBitFirst(format) && layout.unit > 1;
@@ -249,7 +261,7 @@ std::string ReadEncodings(ByteReader e, std::uint32_t format,
   return byEncoding.empty() ? "no encoded glyphs" : "";
 }
 
-ReadResult ReadPcfFont(ByteReader in) {
+ReadResult ReadPcfFont(ByteReader in, int maxWidth) {
   if (!LooksLikePcf(in)) return RefusePcf("not a PCF font");
   Tables tables;
   std::string error = ReadTables(in, tables);
@@ -267,7 +279,7 @@ ReadResult ReadPcfFont(ByteReader in) {
   const Metric cell = CellOf(metrics);
   const int width = cell.right - cell.left;
   const int height = cell.ascent + cell.descent;
-  if (auto refused = SizeRefusal(width, height)) return std::move(*refused);
+  if (auto refused = SizeRefusal(width, height, maxWidth)) return std::move(*refused);
   std::vector<std::vector<std::uint8_t>> glyphs;
   error = ReadBitmaps(within(kBitmaps), tables.at(kBitmaps).format, metrics, cell, glyphs);
   std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding;
@@ -284,7 +296,9 @@ ReadResult ReadPcfFont(ByteReader in) {
   return Read(FitCell(font));
 }
 
-InputRead ReadPcf(ByteReader in, const FontFilter&) { return One(ReadPcfFont(in)); }
+InputRead ReadPcf(ByteReader in, const ReadOptions& options) {
+  return One(ReadPcfFont(in, options.maxWidth));
+}
 
 }  // namespace
 

@@ -16,14 +16,15 @@ constexpr std::uint32_t kMaxPsf2Glyphs = 0x110000;
 
 // The glyphs at `at` and, when the font has one, the Unicode table that follows them.
 ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size_t count,
-                    bool unicode, bool psf1) {
-  if (auto refused = SizeRefusal(font.width, font.height)) return std::move(*refused);
+                    bool unicode, bool psf1, int maxWidth) {
+  if (auto refused = SizeRefusal(font.width, font.height, maxWidth)) return std::move(*refused);
   // Other counts only when a Unicode table says which glyph shows what.
   if (count != 256 && count != 512 && !unicode) {
     return Refuse(std::to_string(count) + " glyphs without a Unicode table, not 256 or 512");
   }
   if (count == 0) return Refuse("no glyphs");
-  const std::uint64_t glyphBytes = std::uint64_t{count} * static_cast<std::uint64_t>(font.height);
+  const std::uint64_t glyphBytes = std::uint64_t{count} * static_cast<std::uint64_t>(font.height) *
+                                   static_cast<std::uint64_t>((font.width + 7) / 8);
   if (!in.Holds(at, glyphBytes)) return Refuse("truncated glyph data");
   font.glyphs = PcGlyphs(in, at, count, font.height, font.width);
   at += glyphBytes;
@@ -73,7 +74,7 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
 
 bool LooksLikePsf1(ByteReader in) { return in.Matches(0, psf::kPsf1Magic); }
 
-InputRead ReadPsf1(ByteReader in, const FontFilter&) {
+InputRead ReadPsf1(ByteReader in, const ReadOptions&) {
   if (!LooksLikePsf1(in)) return One(Refuse("not a PSF1 font", Refusal::kNotAFont));
   const std::uint32_t mode = in.U8(2);
   SourceFont font;
@@ -81,13 +82,13 @@ InputRead ReadPsf1(ByteReader in, const FontFilter&) {
   font.height = static_cast<int>(in.U8(3));
   if (!in.Ok()) return One(Refuse("truncated PSF1 header"));
   return One(ReadBody(in, std::move(font), psf::kPsf1HeaderBytes,
-                      (mode & psf::kPsf1Has512) ? 512 : 256, (mode & psf::kPsf1HasTable) != 0,
-                      true));
+                      (mode & psf::kPsf1Has512) ? 512 : 256, (mode & psf::kPsf1HasTable) != 0, true,
+                      kCellWidth));
 }
 
 bool LooksLikePsf2(ByteReader in) { return in.Matches(0, psf::kPsf2Magic); }
 
-InputRead ReadPsf2(ByteReader in, const FontFilter&) {
+InputRead ReadPsf2(ByteReader in, const ReadOptions& options) {
   if (!LooksLikePsf2(in)) return One(Refuse("not a PSF2 font", Refusal::kNotAFont));
   if (!in.Holds(0, psf::kPsf2HeaderBytes)) return One(Refuse("truncated PSF2 header"));
   const std::uint32_t headerSize = in.U32(8);
@@ -100,9 +101,13 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   if (headerSize < psf::kPsf2HeaderBytes) {
     return One(Refuse("damaged PSF2 header (header size " + std::to_string(headerSize) + ")"));
   }
-  if (auto refused = SizeRefusal(width, height)) return One(std::move(*refused));
-  // Rows of up to 8 pixels take one byte each.
-  if (glyphSize != height) return One(Refuse("damaged PSF2 header (glyph size)"));
+  if (auto refused = SizeRefusal(width, height, options.maxWidth)) {
+    return One(std::move(*refused));
+  }
+  // Each row takes a byte for every 8 pixels.
+  if (glyphSize != height * ((width + 7) / 8)) {
+    return One(Refuse("damaged PSF2 header (glyph size)"));
+  }
   if (count > kMaxPsf2Glyphs) {
     return One(Refuse(std::to_string(count) + " glyphs: more than Unicode has characters"));
   }
@@ -110,8 +115,8 @@ InputRead ReadPsf2(ByteReader in, const FontFilter&) {
   font.form = "PSF2";
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
-  return One(
-      ReadBody(in, std::move(font), headerSize, count, (flags & psf::kPsf2HasTable) != 0, false));
+  return One(ReadBody(in, std::move(font), headerSize, count, (flags & psf::kPsf2HasTable) != 0,
+                      false, options.maxWidth));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool LooksLikeRaw(ByteReader in) {
          in.Size() <= kRawGlyphs * kMaxRawRows;
 }
 
-InputRead ReadRaw(ByteReader in, const FontFilter&) {
+InputRead ReadRaw(ByteReader in, const ReadOptions&) {
   if (!LooksLikeRaw(in)) {
     return One(
         Refuse("not a raw glyph table (" + std::string(kRawSizes) + ")", Refusal::kNotAFont));
@@ -32,14 +32,18 @@ InputRead ReadRaw(ByteReader in, const FontFilter&) {
 
 std::vector<std::vector<std::uint8_t>> PcGlyphs(ByteReader& in, std::uint64_t at, std::size_t count,
                                                 int height, int width) {
-  const auto keep = static_cast<std::uint8_t>((1u << width) - 1);
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 7) / 8;  // bytes a row
+  const auto keep = static_cast<std::uint16_t>((1u << width) - 1);
   std::vector<std::vector<std::uint8_t>> glyphs(count);
   for (auto& rows : glyphs) {
-    for (const std::uint8_t row : in.Bytes(at, static_cast<std::uint64_t>(height))) {
-      rows.push_back(Reverse(row) & keep);
+    for (int r = 0; r < height; ++r, at += stride) {
+      const auto row = static_cast<std::uint16_t>(
+          (Reverse(static_cast<std::uint8_t>(in.U8(at))) |
+           (stride > 1 ? Reverse(static_cast<std::uint8_t>(in.U8(at + 1))) << 8 : 0)) &
+          keep);
+      rows.push_back(static_cast<std::uint8_t>(row));
+      if (width > 8) rows.push_back(static_cast<std::uint8_t>(row >> 8));
     }
-    rows.resize(static_cast<std::size_t>(height), 0);
-    at += static_cast<std::uint64_t>(height);
   }
   return glyphs;
 }

@@ -60,7 +60,7 @@ bool LooksLikeHex(ByteReader in) {
          (line->bitmap.size() == kHalfWidthDigits || line->bitmap.size() == kFullWidthDigits);
 }
 
-InputRead ReadHex(ByteReader in, const FontFilter&) {
+InputRead ReadHex(ByteReader in, const ReadOptions&) {
   if (!LooksLikeHex(in)) return One(Refuse("not a Unifont .hex font", Refusal::kNotAFont));
   SourceFont font;
   font.form = "hex";

@@ -90,8 +90,8 @@ struct FntHeader {
 };
 
 // The header of a FNT file, and the page its character set names into page; or why not.
-std::optional<ReadResult> ReadFntHeader(ByteReader& in, FntHeader& header,
-                                        std::optional<int>& page) {
+std::optional<ReadResult> ReadFntHeader(ByteReader& in, FntHeader& header, std::optional<int>& page,
+                                        int maxWidth) {
   const std::uint32_t version = in.U16(0);
   if (!in.Ok() || (version != kFntVersion2 && version != kFntVersion3)) {
     return Refuse("FNT version " + Hex(version) + ", not 2 or 3", Refusal::kUnsupported);
@@ -122,7 +122,7 @@ std::optional<ReadResult> ReadFntHeader(ByteReader& in, FntHeader& header,
     widest = std::max(widest, in.U16(header.table + header.entryBytes * i));
   const bool proportional = pixWidth == 0;
   header.width = proportional ? widest : std::max(pixWidth, widest);
-  if (auto refused = SizeRefusal(header.width, header.height)) {
+  if (auto refused = SizeRefusal(header.width, header.height, maxWidth)) {
     if (proportional) refused->error += " (proportional: its widest glyph)";
     return refused;
   }
@@ -138,31 +138,42 @@ ReadResult ReadFntGlyphs(ByteReader& in, const FntHeader& header) {
   font.height = static_cast<int>(header.height);
   if (header.ascent <= header.height)
     font.descent = static_cast<int>(header.height - header.ascent);
-  font.glyphs.assign(256, std::vector<std::uint8_t>(header.height, 0));
+  font.glyphs.assign(256, std::vector<std::uint8_t>(header.height * RowBytes(font.width), 0));
   for (std::uint32_t i = 0; i < header.count; ++i) {
     const std::uint64_t entry = header.table + header.entryBytes * i;
     const std::uint32_t glyphWidth = in.U16(entry);
     const std::uint64_t bits = header.v3 ? in.U32(entry + 2) : in.U16(entry + 2);
     if (glyphWidth == 0) continue;
-    if (!in.Holds(bits, header.height)) {
+    // Stored a column of 8 pixels at a time, each column height bytes.
+    if (!in.Holds(bits, std::uint64_t{header.height} * ((glyphWidth + 7) / 8))) {
       return Refuse("the bitmap of character " + std::to_string(header.first + i) +
                     " lies outside the font");
     }
-    font.glyphs[header.first + i] =
-        PcGlyphs(in, bits, 1, font.height, static_cast<int>(glyphWidth))[0];
+    auto& rows = font.glyphs[header.first + i];
+    rows = PcGlyphs(in, bits, 1, font.height, static_cast<int>(std::min(glyphWidth, 8u)))[0];
+    if (font.width > 8) {
+      const auto right = glyphWidth > 8 ? PcGlyphs(in, bits + header.height, 1, font.height,
+                                                   static_cast<int>(glyphWidth - 8))[0]
+                                        : std::vector<std::uint8_t>(header.height, 0);
+      std::vector<std::uint8_t> both;
+      for (std::uint32_t r = 0; r < header.height; ++r)
+        both.insert(both.end(), {rows[r], right[r]});
+      rows = std::move(both);
+    }
   }
   return Read(FitCell(font));
 }
 
 // The font of one FNT file (or resource), with the code page its character set names.
-InputFont ReadFntFont(ByteReader in, const FontFilter& take, std::size_t& skipped) {
+InputFont ReadFntFont(ByteReader in, const ReadOptions& options, std::size_t& skipped) {
   InputFont out;
   FntHeader header;
-  if (auto refused = ReadFntHeader(in, header, out.containerPage)) {
+  if (auto refused = ReadFntHeader(in, header, out.containerPage, options.maxWidth)) {
     out.read = std::move(*refused);
     return out;
   }
-  if (take && !take(out.containerPage.value_or(0), static_cast<int>(header.height))) {
+  if (options.take &&
+      !options.take(out.containerPage.value_or(0), static_cast<int>(header.height))) {
     ++skipped;
     return out;
   }
@@ -175,28 +186,28 @@ InputFont ReadFntFont(ByteReader in, const FontFilter& take, std::size_t& skippe
   return out;
 }
 
-InputRead ReadFnt(ByteReader in, const FontFilter& take) {
+InputRead ReadFnt(ByteReader in, const ReadOptions& options) {
   if (!LooksLikeFnt(in)) return One(Refuse("not a Windows FNT font", Refusal::kNotAFont));
   InputRead out;
-  out.fonts.push_back(ReadFntFont(in.Range(0, in.U32(kSizeAt)), take, out.skipped));
+  out.fonts.push_back(ReadFntFont(in.Range(0, in.U32(kSizeAt)), options, out.skipped));
   if (!out.fonts.back().read.font && out.fonts.back().read.error.empty()) out.fonts.clear();
   return out;
 }
 
 // A font resource at [at, at + length) of the file, read as a FNT file, into out.
-void AddResource(ByteReader& in, std::uint64_t at, std::uint64_t length, const FontFilter& take,
+void AddResource(ByteReader& in, std::uint64_t at, std::uint64_t length, const ReadOptions& options,
                  InputRead& out) {
   if (!in.Holds(at, length)) {
     out.fonts.push_back({std::nullopt, Refuse("a font resource lies past the end of the file")});
     return;
   }
-  InputFont font = ReadFntFont(in.Range(at, length), take, out.skipped);
+  InputFont font = ReadFntFont(in.Range(at, length), options, out.skipped);
   if (font.read.font || !font.read.error.empty()) out.fonts.push_back(std::move(font));
 }
 
 InputRead Refused(std::string why) { return {{}, std::move(why), 0, Refusal::kDamaged}; }
 
-InputRead ReadNe(ByteReader& in, std::uint64_t ne, const FontFilter& take) {
+InputRead ReadNe(ByteReader& in, std::uint64_t ne, const ReadOptions& options) {
   const std::uint64_t resources = ne + in.U16(ne + kNeResourceTableAt);
   const std::uint32_t shift = in.U16(resources);
   if (!in.Ok() || shift > kMaxAlignShift) return Refused("damaged NE resource table");
@@ -213,7 +224,7 @@ InputRead ReadNe(ByteReader& in, std::uint64_t ne, const FontFilter& take) {
       if (type != kNeFont) continue;
       if (++fonts > kMaxFonts) return Refused("more than 256 font resources");
       AddResource(in, std::uint64_t{in.U16(at)} << shift, std::uint64_t{in.U16(at + 2)} << shift,
-                  take, out);
+                  options, out);
     }
   }
   return out;
@@ -237,7 +248,7 @@ struct Sections {
   }
 };
 
-InputRead ReadPe(ByteReader& in, std::uint64_t pe, const FontFilter& take) {
+InputRead ReadPe(ByteReader& in, std::uint64_t pe, const ReadOptions& options) {
   const std::uint64_t coff = pe + 4;
   Sections sections{&in, 0, in.U16(coff + 2)};
   const std::uint64_t optional = coff + 20;
@@ -292,7 +303,7 @@ InputRead ReadPe(ByteReader& in, std::uint64_t pe, const FontFilter& take) {
               {std::nullopt, Refuse("a font resource lies past the end of the file")});
           continue;
         }
-        AddResource(in, *at, size, take, out);
+        AddResource(in, *at, size, options, out);
       }
     }
   }
@@ -305,11 +316,11 @@ bool LooksLikeFon(ByteReader in) {
   return in.Ok() && (in.Matches(header, kNeMagic) || in.Matches(header, kPeMagic));
 }
 
-InputRead ReadFon(ByteReader in, const FontFilter& take) {
+InputRead ReadFon(ByteReader in, const ReadOptions& options) {
   if (!LooksLikeFon(in)) return Refused("not a Windows font file (NE or PE)");
   const std::uint64_t header = in.U32(kNewHeaderAt);
   InputRead out =
-      in.Matches(header, kNeMagic) ? ReadNe(in, header, take) : ReadPe(in, header, take);
+      in.Matches(header, kNeMagic) ? ReadNe(in, header, options) : ReadPe(in, header, options);
   if (out.error.empty() && out.fonts.empty() && out.skipped == 0) {
     return Refused("no font resources (RT_FONT)");
   }

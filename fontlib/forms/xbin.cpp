@@ -18,7 +18,7 @@ constexpr std::size_t kXbinGlyphs = 256;
 
 bool LooksLikeXbin(ByteReader in) { return in.Matches(0, kXbinMagic); }
 
-InputRead ReadXbin(ByteReader in, const FontFilter&) {
+InputRead ReadXbin(ByteReader in, const ReadOptions&) {
   if (!LooksLikeXbin(in)) return One(Refuse("not an XBIN file", Refusal::kNotAFont));
   const std::uint32_t height = in.U8(kFontRowsAt);
   const std::uint32_t flags = in.U8(kFlagsAt);

@@ -134,14 +134,50 @@ inline std::vector<std::vector<std::uint8_t>> CheckRead(const fontlib::InputRead
   return files;
 }
 
+using PreviewReader = fontlib::InputRead (*)(const std::vector<std::uint8_t>&,
+                                             const fontlib::ReadOptions&);
+
+// What a preview reads (glyphs up to 16 wide): fonts of 1-16 columns in a cell of 8, 14 or 16
+// rows, each row RowBytes wide with no pixel right of the width, converting to 256 such glyphs;
+// and a font of 8 columns or fewer reads exactly as the import reads it.
+inline void CheckPreviewRead(const fontlib::InputRead& preview, const fontlib::InputRead& cell,
+                             text::CodePage page) {
+  Require(preview.fonts.empty() != preview.error.empty());
+  for (std::size_t i = 0; i < preview.fonts.size(); ++i) {
+    const auto& font = preview.fonts[i].read.font;
+    if (!font) continue;
+    const int h = font->height, bytesPerRow = font->RowBytes();
+    Require(font->width >= 1 && font->width <= fontlib::kMaxWidth);
+    Require(h == 8 || h == 14 || h == 16);
+    const unsigned outside = ~((1u << font->width) - 1) & 0xFFFFu;
+    for (const auto& rows : font->glyphs) {
+      Require(rows.size() == static_cast<std::size_t>(h * bytesPerRow));
+      for (std::size_t r = 0; r < rows.size(); r += static_cast<std::size_t>(bytesPerRow)) {
+        const unsigned row = rows[r] | (bytesPerRow > 1 ? rows[r + 1] << 8 : 0u);
+        Require((row & outside) == 0);
+      }
+    }
+    const auto converted = fontlib::Convert(*font, page);
+    Require(converted.glyphTable.size() == 256u * static_cast<std::size_t>(h * bytesPerRow));
+    if (font->width > fontlib::kCellWidth) continue;
+    // Narrow, it is the font the import reads, glyph for glyph.
+    Require(i < cell.fonts.size() && cell.fonts[i].read.font.has_value());
+    Require(cell.fonts[i].read.font->glyphs == font->glyphs);
+  }
+}
+
 // Runs reader (a form's own, or the tool's ReadInput) over the input twice and checks what it
-// reads; the same bytes give the same files. The tool's ReadInput is checked too.
-inline void CheckReader(Reader reader, const std::uint8_t* data, std::size_t size) {
+// reads; the same bytes give the same files. The tool's ReadInput is checked too, and what a
+// preview reads of the bytes (preview, the same reader with glyphs up to 16 wide).
+inline void CheckReader(Reader reader, PreviewReader preview, const std::uint8_t* data,
+                        std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
   const auto page = PageFor(size);
   const bool tool = reader == static_cast<Reader>(fontlib::ReadInput);
-  Require(CheckRead(reader(bytes), page, tool) == CheckRead(reader(bytes), page, tool));
+  const auto read = reader(bytes);
+  Require(CheckRead(read, page, tool) == CheckRead(reader(bytes), page, tool));
   if (!tool) CheckRead(fontlib::ReadInput(bytes), page, true);
+  CheckPreviewRead(preview(bytes, fontlib::ReadOptions{{}, fontlib::kMaxWidth}), read, page);
 }
 
 }  // namespace fuzzing

@@ -3,6 +3,11 @@
 #include "fuzz_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzing::CheckReader(fontlib::ReadInput, data, size);
+  fuzzing::CheckReader(
+      fontlib::ReadInput,
+      [](const std::vector<std::uint8_t>& bytes, const fontlib::ReadOptions& options) {
+        return fontlib::ReadInput(bytes, options);
+      },
+      data, size);
   return 0;
 }

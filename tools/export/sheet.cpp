@@ -59,7 +59,10 @@ std::string Img(const Picture& picture, int times, const std::string& alt, bool 
 
 // The facts a card says of a font: "8x16, code page 866, PSF2".
 std::string FactsLine(const SheetEntry& entry) {
-  return entry.facts.size + ", " + PageWords(entry.facts.page) + ", " + entry.facts.form;
+  const FontFacts& facts = entry.facts;
+  const std::string size =
+      facts.size == facts.cell ? facts.size : facts.size + " (cell " + facts.cell + ")";
+  return size + ", " + PageWords(facts.page) + ", " + facts.form;
 }
 
 // What the filter box matches of a font: its name, its facts, and every name a user may type
@@ -113,22 +116,28 @@ std::string Choosers(const std::vector<SheetEntry>& entries) {
          "</select></label>";
 }
 
+// The chart of entry at `times` its size without its caption, which says what the page says
+// already: only the labels and glyphs show; link around it unless empty.
+std::string Chart(const SheetEntry& entry, int times, bool lazy, const std::string& link,
+                  const std::string& id = {}) {
+  return "<div class=\"chart\"" + (id.empty() ? "" : " id=\"" + id + "\"") +
+         " style=\"width:" + Px(entry.bodyWidth * times) +
+         ";height:" + Px((entry.chart.height - entry.bodyTop) * times) + "\">" + link +
+         Img(entry.chart, times, "the chart of " + entry.name, lazy,
+             " style=\"margin-top:" + Px(-entry.bodyTop * times) + "\"") +
+         (link.empty() ? "" : "</a>") + "</div>";
+}
+
 std::string Card(const SheetEntry& entry, int scale) {
   const std::string link = "<a href=\"" + Url(entry.fontPage) + "\">";
   const int lineHeight = entry.lineHeight * scale;
-  // The chart's caption says what the card says already: only the labels and glyphs show.
-  const std::string chart = "<div class=\"chart\" style=\"width:" + Px(entry.bodyWidth * scale) +
-                            ";height:" + Px((entry.chart.height - entry.bodyTop) * scale) + "\">" +
-                            link +
-                            Img(entry.chart, scale, "the chart of " + entry.name, true,
-                                " style=\"margin-top:" + Px(-entry.bodyTop * scale) + "\"") +
-                            "</a></div>";
+  const std::string chart = Chart(entry, scale, true, link);
   const std::string sample = "<div class=\"sample\" style=\"height:" + Px(lineHeight) + "\">" +
                              Img(entry.sample, scale, entry.sampleText, true) + "</div>";
   return "<li data-find=\"" + Html(FilterWords(entry)) + "\" data-page=\"" +
          Html(PageValue(entry.facts.page)) + "\" data-size=\"" + Html(entry.facts.size) + "\">" +
-         "<h2>" + link + Html(entry.name) + "</a></h2><p>" + Html(FactsLine(entry)) + "</p>" +
-         chart + sample + "</li>\n";
+         "<h2 title=\"" + Html(entry.name) + "\">" + link + Html(entry.name) + "</a></h2><p>" +
+         Html(FactsLine(entry)) + "</p>" + chart + sample + "</li>\n";
 }
 
 // Keeps, as the user types or chooses, the cards that match every word of the box in their
@@ -165,6 +174,8 @@ constexpr const char* kStyle =
     "a { color: inherit; }\n"
     "input, select { font: inherit; height: 24px; box-sizing: border-box; }\n"
     "img { display: block; image-rendering: pixelated; }\n"
+    ".chart { overflow: hidden; }\n"
+    ".chart a { display: block; }\n"
     "p { margin: 0 0 8px 0; }\n";
 
 std::string Head(const std::string& title, const std::string& style) {
@@ -181,16 +192,23 @@ std::string NotShownHtml(const std::vector<NotShown>& notShown) {
   return out + "</ul></section>\n";
 }
 
-// The character a code shows, as a table cell: U+XXXX, the character, its name.
-std::string CharacterCells(std::uint32_t cp) {
-  if (cp == 0) return "<td></td><td>no character</td>";
+// What a code shows, as two table cells: each character as U+XXXX and itself, and their names.
+std::string CharacterCells(const std::vector<std::uint32_t>& characters, bool own) {
+  if (characters.empty()) {
+    return std::string("<td></td><td>") + (own ? "the font's own glyph" : "no character") + "</td>";
+  }
+  std::string numbers, names;
   char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(cp));
-  std::string character;
-  text::AppendUtf8(character, cp);
-  const std::string name = fontlib::CharacterName(cp);
-  return "<td>" + std::string(number) + " <span class=\"c\">" + Html(character) +
-         "</span></td><td>" + Html(name.empty() ? std::string("(no name)") : name) + "</td>";
+  for (std::uint32_t cp : characters) {
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(cp));
+    std::string character;
+    text::AppendUtf8(character, cp);
+    const std::string name = fontlib::CharacterName(cp);
+    if (!numbers.empty()) numbers += ", ", names += ", ";
+    numbers += std::string(number) + " <span class=\"c\">" + Html(character) + "</span>";
+    names += Html(name.empty() ? std::string("(no name)") : name);
+  }
+  return "<td>" + numbers + "</td><td>" + names + "</td>";
 }
 
 }  // namespace
@@ -210,10 +228,11 @@ std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& e
       ", 1fr)); }\n"
       "#fonts > li { min-width: 0; }\n"
       "#fonts > li[hidden] { display: none; }\n"
-      // Two lines for every name and for its facts, so that the charts of a row line up.
-      "#fonts h2 { margin: 0; height: 40px; overflow: hidden; overflow-wrap: anywhere; }\n"
+      // A line for every name (the whole of it on the font's page) and two for its facts, so
+      // that the charts of a row line up.
+      "#fonts h2 { margin: 0; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }\n"
       "#fonts p { margin: 0 0 4px 0; height: 40px; overflow: hidden; }\n"
-      ".chart, .sample { overflow: hidden; }\n"
+      ".sample { overflow: hidden; }\n"
       ".sample { margin-top: 4px; }\n";
   const std::string count = std::to_string(entries.size());
   std::string out = Head(title, style) + "<h1>" + Html(title) + "</h1>\n<p><label>Filter " +
@@ -226,7 +245,7 @@ std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& e
   return out + "<script>" + kScript + "</script>\n</body>\n</html>\n";
 }
 
-std::string CodeRowsHtml(std::optional<text::CodePage> page, const fontlib::ChartLayout& layout) {
+std::string CodeRowsHtml(const FontFacts& facts, const fontlib::ChartLayout& layout) {
   std::string out;
   char code[8];
   for (int c = 0; c < 256; ++c) {
@@ -234,10 +253,9 @@ std::string CodeRowsHtml(std::optional<text::CodePage> page, const fontlib::Char
     // The glyph's cell of the chart at 2x: each picture pixel two, the cell 8 x height.
     const std::string glyph = "<i style=\"background-position:" + Px(-2 * layout.GlyphX(c)) + " " +
                               Px(-2 * layout.GlyphY(c)) + "\"></i>";
+    const auto at = static_cast<std::size_t>(c);
     out += "<tr id=\"c" + std::string(code) + "\"><td>" + code + "</td><td>" + glyph + "</td>" +
-           (page ? CharacterCells(fontlib::CharacterOf(*page, c))
-                 : std::string("<td></td><td>its own order: no character known</td>")) +
-           "</tr>\n";
+           CharacterCells(facts.characters[at], facts.own[at]) + "</tr>\n";
   }
   return out;
 }
@@ -259,8 +277,7 @@ std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
       ".sample { margin: 0 0 8px 0; }\n";
   return Head(entry.name + " - " + title, style) + "<p><a href=\"" + Url(sheetPath) + "\">" +
          Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" + Html(FactsLine(entry)) +
-         "</p>\n<main><section>\n" +
-         Img(entry.chart, 3, "the chart of " + entry.name, false, " id=\"chart\"") +
+         "</p>\n<main><section>\n" + Chart(entry, 3, false, "", "chart") +
          "\n<h2>Sample text</h2>\n" +
          Img(entry.sample, 1, entry.sampleText, false, " class=\"sample\" id=\"sample1\"") +
          Img(entry.sample, 2, entry.sampleText, false, " class=\"sample\" id=\"sample2\"") +

@@ -3,6 +3,10 @@
 // The HTML of a sheet of a folder of fonts, as fontpeek-export --sheet writes it: the sheet's
 // page, a grid of cards, and a page for each font.
 
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +16,14 @@
 
 namespace sheet {
 
-// What a card says of a font: as read, or as the collection remembers it.
+// What the sheet says of a font beyond its glyphs: as the collection remembers it, or as read.
 struct FontFacts {
   std::optional<text::CodePage> page;  // none: the font keeps its own order
-  std::string size;                    // "8x14", as read
+  std::string size;                    // "6x13", as read
+  std::string cell;                    // "8x14", the glyphs' cell in the font's 256
   std::string form;                    // "PSF2", "font file"
+  std::array<std::vector<std::uint32_t>, 256> characters;  // what each code shows
+  std::bitset<256> own;  // codes holding the font's own glyph rather than a character's
 };
 
 // A picture of a font at one scale: its path, and its size in pixels.
@@ -52,10 +59,10 @@ struct NotShown {
 std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& entries,
                       const std::vector<NotShown>& notShown, int scale);
 
-// The codes of a font of `height` rows in page (none: its own order), one table row each: the
-// code, its glyph cut from the chart of `layout` (at 1x) shown at 2x, its character as U+XXXX
-// and its Unicode name. The same for every font of one page and height.
-std::string CodeRowsHtml(std::optional<text::CodePage> page, const fontlib::ChartLayout& layout);
+// The codes of a font, one table row each: the code, its glyph cut from the chart of `layout`
+// (at 1x) shown at 2x, what it shows as U+XXXX with the character and its Unicode name. The
+// same for every font of the same facts and height, so the run keeps each once.
+std::string CodeRowsHtml(const FontFacts& facts, const fontlib::ChartLayout& layout);
 
 // The page of one font, in the charts' folder beside the sheet: its name, facts, chart at 3x
 // with the codes along its edges, the sample text at 1x and 2x, and codeRows (CodeRowsHtml);

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cli/output.h"
 #include "fontlib/characters.h"
+#include "fontlib/facts.h"
 #include "fontlib/names.h"
 #include "fontlib/writers.h"
 #include "text/order.h"
+#include "text/sample.h"
 #include "text/utf8.h"
 #include "tools/export/run_parts.h"
 #include "tools/export/sheet.h"
@@ -28,11 +31,37 @@ namespace {
 // card.
 constexpr int kSampleColumns = 29;
 
-// What the sheet says of a font beyond its glyphs. The one place these facts are read: from
-// the font as loaded.
-sheet::FontFacts FactsOf(const fontlib::Loaded& loaded) {
+// What the sheet says of a font of the file at path beyond its glyphs, read in this one place:
+// what the collection remembers of a font file of its own (fontlib/facts.h), else what the font
+// as loaded says.
+sheet::FontFacts FactsOf(const std::string& path, const fontlib::Loaded& loaded) {
   const fontlib::PageFont& font = *loaded.font;
-  return {font.page, "8x" + std::to_string(font.height), loaded.form};
+  sheet::FontFacts facts;
+  facts.cell = "8x" + std::to_string(font.height);
+  facts.form = loaded.form;
+  std::optional<fontlib::FontFacts> kept;
+  struct stat info {};
+  std::string error;
+  if (::stat(fontlib::FactsPath(path).c_str(), &info) == 0) {
+    if (const auto bytes = fontlib::ReadInputBytes(path, error)) {
+      kept = fontlib::ReadFacts(path, *bytes);
+    }
+  }
+  if (!kept) {
+    facts.page = font.page;
+    facts.size = facts.cell;
+    for (int code = 1; code < 256; ++code) {
+      const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
+      if (cp != 0) facts.characters[static_cast<std::size_t>(code)] = {cp};
+    }
+    return facts;
+  }
+  facts.page = kept->page;
+  facts.size = std::to_string(kept->width) + "x" + std::to_string(kept->height);
+  if (!kept->form.empty()) facts.form = kept->form;
+  facts.characters = kept->characters;
+  facts.own = kept->own;
+  return facts;
 }
 
 struct SheetRun : Run {
@@ -49,7 +78,9 @@ struct SheetRun : Run {
   std::string title;   // the folder's name
   std::vector<sheet::SheetEntry> entries;
   std::vector<sheet::NotShown> notShown;
-  std::map<std::pair<int, int>, std::string> codeRows;  // by page (-1: own order) and height
+  // The rows of the fonts' code tables, by what the codes show and the height.
+  std::map<std::tuple<std::array<std::vector<std::uint32_t>, 256>, std::string, int>, std::string>
+      codeRows;
 
   void Fail(const std::string& why, const std::string& summary) {
     tally.Refused(pagePath, why, summary, true);
@@ -70,16 +101,30 @@ bool Lit(const fontlib::PageFont& font, int code) {
   return std::any_of(rows, rows + font.height, [](std::uint8_t row) { return row != 0; });
 }
 
-// The codes of a font's sample text: its page's; for a font in its own order, which says no
-// script, its lit glyphs above ASCII, where such fonts keep their letters (else from "!").
+// The codes of a font's sample text: its page's (text::SampleText); for a font in its own
+// order, the codes that show letters of the script most of its letters beyond Latin are of, in
+// code order (else of Latin, else its lit glyphs above ASCII).
 std::string SampleCodes(const fontlib::PageFont& font, const sheet::FontFacts& facts) {
-  if (facts.page) return fontlib::SampleOf(*facts.page);
-  std::string codes;
-  for (int from : {128, 33}) {
-    for (int code = from; code < 256; ++code) {
-      if (Lit(font, code)) codes += static_cast<char>(code);
+  if (facts.page) return text::SampleText(*facts.page);
+  std::array<std::string, 256> scripts;
+  std::map<std::string, int> counts;
+  for (int code = 1; code < 256; ++code) {
+    const auto& characters = facts.characters[static_cast<std::size_t>(code)];
+    if (characters.empty() || !Lit(font, code)) continue;
+    scripts[static_cast<std::size_t>(code)] = fontlib::ScriptOfLetter(characters.front());
+    if (const std::string& script = scripts[static_cast<std::size_t>(code)]; !script.empty()) {
+      counts[script] += script == "Latin" ? 1 : 1 << 16;  // Latin only where nothing else is
     }
-    if (!codes.empty()) break;
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::string codes;
+  for (int code = 1; code < 256; ++code) {
+    const bool wanted = most != counts.end()
+                            ? scripts[static_cast<std::size_t>(code)] == most->first
+                            : code >= 128 && Lit(font, code);
+    if (wanted) codes += static_cast<char>(code);
   }
   return codes;
 }
@@ -98,23 +143,25 @@ std::vector<std::string> SampleLines(const std::string& codes) {
   return lines;
 }
 
+// The sample's characters, as the codes show them.
 std::string SampleText(const std::string& codes, const sheet::FontFacts& facts) {
   std::string out;
-  if (!facts.page) return out;
   for (char c : codes) {
-    text::AppendUtf8(out, fontlib::CharacterOf(*facts.page, static_cast<unsigned char>(c)));
+    const auto& characters = facts.characters[static_cast<unsigned char>(c)];
+    if (!characters.empty()) text::AppendUtf8(out, characters.front());
   }
   return out;
 }
 
 // The font's entry with its pictures (no folder yet) and sample: what the sheet and the font's
 // page say of it. The PNGs are the chart's and the sample's bytes.
-sheet::SheetEntry EntryOf(const std::string& name, const fontlib::Loaded& loaded,
-                          std::string& chartPng, std::string& samplePng) {
-  const fontlib::PageFont& font = *loaded.font;
+sheet::SheetEntry EntryOf(const std::string& path, const std::string& name,
+                          const fontlib::Loaded& loaded, std::string& chartPng,
+                          std::string& samplePng) {
+  fontlib::PageFont font = *loaded.font;
   sheet::SheetEntry entry;
   entry.name = text::Shown(name);
-  entry.facts = FactsOf(loaded);
+  entry.facts = FactsOf(path, loaded);
   const auto layout = fontlib::ChartLayoutOf(font, 1);
   entry.chart = {{}, layout.width, layout.pictureHeight};
   entry.bodyTop = layout.bodyTop;
@@ -127,6 +174,8 @@ sheet::SheetEntry EntryOf(const std::string& name, const fontlib::Loaded& loaded
   entry.sample = {
       {}, 8 * static_cast<int>(longest), font.height * std::max(1, static_cast<int>(lines.size()))};
   entry.lineHeight = font.height;
+  // The caption is not shown, but says the page the collection remembers.
+  font.page = entry.facts.page.value_or(font.page);
   chartPng = fontlib::PngChartOf(font, 1);
   samplePng = fontlib::PngTextOf(font, lines, 1);
   return entry;
@@ -134,18 +183,19 @@ sheet::SheetEntry EntryOf(const std::string& name, const fontlib::Loaded& loaded
 
 const std::string& CodeRows(SheetRun& run, const sheet::SheetEntry& entry,
                             const fontlib::PageFont& font) {
-  const int page = entry.facts.page ? static_cast<int>(*entry.facts.page) : -1;
-  std::string& rows = run.codeRows[{page, font.height}];
-  if (rows.empty()) rows = sheet::CodeRowsHtml(entry.facts.page, fontlib::ChartLayoutOf(font, 1));
+  std::string& rows =
+      run.codeRows[{entry.facts.characters, entry.facts.own.to_string(), font.height}];
+  if (rows.empty()) rows = sheet::CodeRowsHtml(entry.facts, fontlib::ChartLayoutOf(font, 1));
   return rows;
 }
 
-// Writes the pictures and the page of one font (shown as name) into charts and adds its card;
+// Writes the pictures and the page of one font of the file at path (shown as name) into charts
+// and adds its card;
 // false when a file cannot be written, which a sheet cannot do without.
-bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& name,
+bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& path, const std::string& name,
               const fontlib::Loaded& loaded) {
   std::string chartPng, samplePng, error;
-  sheet::SheetEntry entry = EntryOf(name, loaded, chartPng, samplePng);
+  sheet::SheetEntry entry = EntryOf(path, name, loaded, chartPng, samplePng);
   std::optional<std::string> chart = charts.Put(name, ".png", chartPng, error);
   std::optional<std::string> sample, page;
   if (chart) sample = charts.Put(name + "-sample", ".png", samplePng, error);
@@ -190,7 +240,7 @@ Outcome AddEntries(SheetRun& run, const cli::Inputs& inputs, ChartsFolder& chart
       // A container's font: its file name and "437-8x16".
       const std::string shown =
           loaded.font->name == stem ? name : name + " " + loaded.font->name.substr(stem.size() + 1);
-      if (!AddEntry(run, charts, shown, loaded)) return Outcome::kFailed;
+      if (!AddEntry(run, charts, input.path, shown, loaded)) return Outcome::kFailed;
     }
   }
   return Outcome::kDone;
@@ -230,8 +280,11 @@ std::optional<cli::Inputs> SheetInputs(SheetRun& run) {
   const auto charts = cli::FileIdOf(place.ChartsPath(), false);
   std::map<std::string, std::optional<cli::FileId>> folders;
   std::vector<cli::Input> files;
+  const std::string facts = "/" + std::string(fontlib::kFactsFolder) + "/";
   for (auto& input : inputs.files) {
-    if (!IsOurs(place, input.path, folders)) {
+    // What the collection remembers of its fonts is no font of it.
+    const bool remembered = ("/" + input.path).find(facts) != std::string::npos;
+    if (!remembered && !IsOurs(place, input.path, folders)) {
       files.push_back(std::move(input));
     } else if (const auto id = cli::FileIdOf(input.path)) {
       inputs.ids.erase(*id);
