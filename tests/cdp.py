@@ -36,6 +36,7 @@ class Browser:
         self.out, self.inp = os.fdopen(to_browser[1], 'wb'), os.fdopen(from_browser[0], 'rb')
         self.pending = b''
         self.last_id = 0
+        self.targets = {}
 
     def call(self, method, session=None, **params):
         self.last_id += 1
@@ -70,7 +71,11 @@ class Browser:
         session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
         self.call('Emulation.setDeviceMetricsOverride', session, width=width, height=height,
                   deviceScaleFactor=1, mobile=False)
+        self.targets[session] = target
         return session
+
+    def close_page(self, session):
+        self.call('Target.closeTarget', targetId=self.targets.pop(session))
 
     def close(self):
         try:

@@ -172,14 +172,15 @@ cp out/page.html old.html
 [ $? -eq 1 ] && grep -q "^refused out/page.html: out/page.html exists (--force replaces it)" lines ||
   fail "an existing page without --force: $(cat lines)"
 cmp -s out/page.html old.html || fail "the page was replaced without --force"
-ls -i out/page_files | sort >before
+(cd out/page_files && stat -c '%n %i %y' -- *) | sort >before
 rm "in/$long"
 "$export_tool" --sheet --codepage 866 --scale 2 --force in -o out/page.html >lines || fail "--force: $(cat lines)"
 grep -q 'class="chart" style="width:464px' out/page.html || fail "--scale 2 does not show charts at 2x"
 whole out/page.html >missing || fail "the sheet after --force: $(cat missing)"
 [ "$(ls out/page_files | wc -l)" -eq $((3 * fonts - 3)) ] || fail "the removed font's files stay"
 # The files of fonts that did not change are the same files, untouched.
-[ -z "$(ls -i out/page_files | sort | comm -13 before -)" ] || fail "a rerun wrote files anew"
+[ -z "$( (cd out/page_files && stat -c '%n %i %y' -- *) | sort | comm -13 before -)" ] ||
+  fail "a rerun wrote files anew"
 [ -z "$(ls -A out | grep '^\.')" ] || fail "--force left $(ls -A out)"
 "$export_tool" --sheet --force in -o in/cp437-8x16.fnt >lines
 [ $? -eq 1 ] && grep -q "is an input of this run, never replaced" lines || fail "input as page: $(cat lines)"

@@ -195,7 +195,7 @@ std::string NotShownHtml(const std::vector<NotShown>& notShown) {
 // What a code shows, as two table cells: each character as U+XXXX and itself, and their names.
 std::string CharacterCells(const std::vector<std::uint32_t>& characters, bool own) {
   if (characters.empty()) {
-    return std::string("<td></td><td>") + (own ? "the font's own glyph" : "no character") + "</td>";
+    return std::string("<td><td>") + (own ? "the font's own glyph" : "no character");
   }
   std::string numbers, names;
   char number[16];
@@ -208,7 +208,7 @@ std::string CharacterCells(const std::vector<std::uint32_t>& characters, bool ow
     numbers += std::string(number) + " <span class=\"c\">" + Html(character) + "</span>";
     names += Html(name.empty() ? std::string("(no name)") : name);
   }
-  return "<td>" + numbers + "</td><td>" + names + "</td>";
+  return "<td>" + numbers + "<td>" + names;
 }
 
 }  // namespace
@@ -245,23 +245,29 @@ std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& e
   return out + "<script>" + kScript + "</script>\n</body>\n</html>\n";
 }
 
-std::string CodeRowsHtml(const FontFacts& facts, const fontlib::ChartLayout& layout) {
-  std::string out;
+CodeTable CodeTableOf(const FontFacts& facts, const fontlib::ChartLayout& layout) {
+  CodeTable table;
+  // The glyph of a code is cut from the chart at 2x, at its column's left and its row's top.
+  for (int i = 0; i < 16; ++i) {
+    table.style += ".x" + std::to_string(i) +
+                   " i { background-position-x: " + Px(-2 * layout.GlyphX(i)) + "; }\n.y" +
+                   std::to_string(i) +
+                   " i { background-position-y: " + Px(-2 * layout.GlyphY(16 * i)) + "; }\n";
+  }
   char code[8];
   for (int c = 0; c < 256; ++c) {
     std::snprintf(code, sizeof code, "%02X", c);
-    // The glyph's cell of the chart at 2x: each picture pixel two, the cell 8 x height.
-    const std::string glyph = "<i style=\"background-position:" + Px(-2 * layout.GlyphX(c)) + " " +
-                              Px(-2 * layout.GlyphY(c)) + "\"></i>";
     const auto at = static_cast<std::size_t>(c);
-    out += "<tr id=\"c" + std::string(code) + "\"><td>" + code + "</td><td>" + glyph + "</td>" +
-           CharacterCells(facts.characters[at], facts.own[at]) + "</tr>\n";
+    // Cells and rows end where the next begin.
+    table.rows += "<tr id=\"c" + std::string(code) + "\" class=\"x" + std::to_string(c % 16) +
+                  " y" + std::to_string(c / 16) + "\"><td>" + code + "<td><i></i>" +
+                  CharacterCells(facts.characters[at], facts.own[at]) + "\n";
   }
-  return out;
+  return table;
 }
 
 std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
-                         const SheetEntry& entry, const std::string& codeRows) {
+                         const SheetEntry& entry, const CodeTable& codes) {
   const std::string style =
       "main { display: flex; flex-wrap: wrap; gap: 0 32px; align-items: flex-start; }\n"
       "section { flex: none; }\n"
@@ -274,7 +280,8 @@ std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
       Px(2 * entry.chart.height) +
       "; image-rendering: pixelated; }\n"
       ".c { color: #fff; }\n"
-      ".sample { margin: 0 0 8px 0; }\n";
+      ".sample { margin: 0 0 8px 0; }\n" +
+      codes.style;
   return Head(entry.name + " - " + title, style) + "<p><a href=\"" + Url(sheetPath) + "\">" +
          Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" + Html(FactsLine(entry)) +
          "</p>\n<main><section>\n" + Chart(entry, 3, false, "", "chart") +
@@ -283,7 +290,7 @@ std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
          Img(entry.sample, 2, entry.sampleText, false, " class=\"sample\" id=\"sample2\"") +
          "\n</section>\n<table id=\"codes\">\n<tr><th>code</th><th>glyph</th>"
          "<th>character</th><th>name</th></tr>\n" +
-         codeRows + "</table>\n</main>\n</body>\n</html>\n";
+         codes.rows + "</table>\n</main>\n</body>\n</html>\n";
 }
 
 }  // namespace sheet

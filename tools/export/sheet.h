@@ -59,16 +59,20 @@ struct NotShown {
 std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& entries,
                       const std::vector<NotShown>& notShown, int scale);
 
-// The codes of a font, one table row each: the code, its glyph cut from the chart of `layout`
-// (at 1x) shown at 2x, what it shows as U+XXXX with the character and its Unicode name. The
-// same for every font of the same facts and height, so the run keeps each once.
-std::string CodeRowsHtml(const FontFacts& facts, const fontlib::ChartLayout& layout);
+// The table of a font's codes: a row each, with the code, its glyph cut from the chart of
+// `layout` (at 1x) shown at 2x, and what it shows as U+XXXX with the character and its Unicode
+// name; and the style that cuts the glyphs. The same for every font of the same facts and
+// height, so that a run makes each once.
+struct CodeTable {
+  std::string style, rows;
+};
+CodeTable CodeTableOf(const FontFacts& facts, const fontlib::ChartLayout& layout);
 
 // The page of one font, in the charts' folder beside the sheet: its name, facts, chart at 3x
-// with the codes along its edges, the sample text at 1x and 2x, and codeRows (CodeRowsHtml);
+// with the codes along its edges, the sample text at 1x and 2x, and the table of its codes;
 // entry's pictures are relative to this page, sheetPath is the sheet's page from here.
 std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
-                         const SheetEntry& entry, const std::string& codeRows);
+                         const SheetEntry& entry, const CodeTable& codes);
 
 // The words of a page as the cards and the filter name it: "code page 866", "own order".
 std::string PageWords(const std::optional<text::CodePage>& page);

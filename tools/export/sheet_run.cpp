@@ -78,9 +78,10 @@ struct SheetRun : Run {
   std::string title;   // the folder's name
   std::vector<sheet::SheetEntry> entries;
   std::vector<sheet::NotShown> notShown;
-  // The rows of the fonts' code tables, by what the codes show and the height.
-  std::map<std::tuple<std::array<std::vector<std::uint32_t>, 256>, std::string, int>, std::string>
-      codeRows;
+  // The fonts' tables of codes, by what the codes show and the height.
+  std::map<std::tuple<std::array<std::vector<std::uint32_t>, 256>, std::string, int>,
+           sheet::CodeTable>
+      codeTables;
 
   void Fail(const std::string& why, const std::string& summary) {
     tally.Refused(pagePath, why, summary, true);
@@ -181,12 +182,12 @@ sheet::SheetEntry EntryOf(const std::string& path, const std::string& name,
   return entry;
 }
 
-const std::string& CodeRows(SheetRun& run, const sheet::SheetEntry& entry,
-                            const fontlib::PageFont& font) {
-  std::string& rows =
-      run.codeRows[{entry.facts.characters, entry.facts.own.to_string(), font.height}];
-  if (rows.empty()) rows = sheet::CodeRowsHtml(entry.facts, fontlib::ChartLayoutOf(font, 1));
-  return rows;
+const sheet::CodeTable& CodeTable(SheetRun& run, const sheet::SheetEntry& entry,
+                                  const fontlib::PageFont& font) {
+  sheet::CodeTable& table =
+      run.codeTables[{entry.facts.characters, entry.facts.own.to_string(), font.height}];
+  if (table.rows.empty()) table = sheet::CodeTableOf(entry.facts, fontlib::ChartLayoutOf(font, 1));
+  return table;
 }
 
 // Writes the pictures and the page of one font of the file at path (shown as name) into charts
@@ -203,7 +204,7 @@ bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& path, cons
     entry.chart.path = *chart;
     entry.sample.path = *sample;
     const std::string html = sheet::FontPageHtml(run.title, "../" + run.place.pageName, entry,
-                                                 CodeRows(run, entry, *loaded.font));
+                                                 CodeTable(run, entry, *loaded.font));
     page = charts.Put(name, ".html", html, error);
   }
   if (!page) {
