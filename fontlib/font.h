@@ -66,6 +66,12 @@ struct SourceFont {
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
   int top = 0;  // blank rows FitCell put above the glyphs as read
+  // The font says which page its glyphs are in, or (declaredPage none) that they are in its own
+  // order, and where they sit in the cell: as fontlib's own BDF writes it (FONTPEEK_CODE_PAGE,
+  // FONTPEEK_CELL_TOP); then U+F000 + c encodes its glyph of code c.
+  bool declared = false;
+  std::optional<text::CodePage> declaredPage;
+  std::optional<int> cellTop;
   // As the source names them (BDF and PCF properties, a Windows font's header); empty: not given.
   std::string family, weight, slant;
 

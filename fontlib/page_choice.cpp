@@ -215,6 +215,9 @@ std::vector<PagePlan> PlanPages(const SourceFont& font, std::optional<int> conta
                                           : PagePlan{std::nullopt, true, "--codepage own"};
   if (asked.empty()) {
     if (ownPage) return {own};
+    // A font of ours says where it belongs.
+    if (font.declared && font.declaredPage) return {{font.declaredPage, false, {}}};
+    if (font.declared) return {{std::nullopt, true, "its own order, as the font says"}};
     auto choice = ChooseCodePage(font, fills);
     if (!choice.page) return {{std::nullopt, true, choice.why}};
     return {{choice.page, false, {}}};

@@ -205,14 +205,17 @@ else
 fi
 
 # ---- a sheet inside the folder it shows, made and made again
-mkdir shown && cp "$source"/fonts/*.fnt shown/
+mkdir shown && cp "$source"/fonts/*.fnt shown/ && cp shown/cp866-8x16.fnt shown/plain.fnt
 for force in "" --force; do
   "$export_tool" --sheet $force shown -o shown/index.html >lines 2>&1 || fail "a sheet in its folder: $(cat lines)"
-  grep -qx "written shown/index.html from shown: 9 fonts, charts in shown/index_files" lines ||
+  grep -qx "written shown/index.html from shown: 10 fonts, charts in shown/index_files" lines ||
     fail "a sheet in its folder ${force:-at first}: $(cat lines)"
   [ "$(grep -c -v -e '^written' -e '^summary' lines)" -eq 0 ] || fail "its own files as inputs: $(cat lines)"
 done
 whole shown/index.html >missing || fail "a sheet in its folder: $(cat missing)"
+# A font of no page said: the page taken, and said so.
+grep -q '<p>8x16, code page 437 (taken), font file</p>' shown/index.html ||
+  fail "a page taken is not said so: $(grep -o '<p>[^<]*</p>' shown/index.html)"
 
 # ---- runs at once into one place: they take turns, and each leaves a whole sheet
 flock -x out/.page_files.lock -c 'touch held; sleep 1' &
@@ -243,7 +246,8 @@ page = os.path.join(folder, 'page.html')
 old = os.stat(page).st_mtime_ns if os.path.exists(page) else None
 run = subprocess.Popen([tool, '--sheet', '--force', 'big', '-o', page], stdout=subprocess.DEVNULL)
 charts = os.path.join(folder, 'page_files')
-while run.poll() is None and not (os.path.isdir(charts) and len(os.listdir(charts)) > 30):
+there = len(os.listdir(charts)) if os.path.isdir(charts) else 0
+while run.poll() is None and not (os.path.isdir(charts) and len(os.listdir(charts)) > there + 30):
     time.sleep(0.002)
 new = os.stat(page).st_mtime_ns if os.path.exists(page) else None
 if run.poll() is not None or new != old:
@@ -267,7 +271,7 @@ page = pathlib.Path('killed/page.html')
 for link in re.findall(r'(?:href|src)="([^"]*)"', page.read_text()):
     assert (page.parent / urllib.parse.unquote(link)).is_file(), link
 EOF
-[ -n "$(ls -A killed | grep '^\.')" ] || [ "$(ls killed/page_files | wc -l)" -gt 27 ] ||
+[ "$(ls killed/page_files | wc -l)" -gt 60 ] ||
   fail "a run killed outright left nothing to clear: was it killed midway?"
 "$export_tool" --sheet --force shown -o killed/page.html >lines || fail "after a killed run: $(cat lines)"
 whole killed/page.html >missing || fail "what a killed run left is not cleared: $(cat missing)"

@@ -29,10 +29,12 @@ struct Tool {
   const char* form;         // what the tool needs besides inputs and -o
   const char* writtenEnds;  // how its written line of an 8x8 font file ends
 };
-const Tool kTools[] = {{"fontpeek-import", FONTPEEK_IMPORT, "",
-                        ": 8x8, its first 256 glyphs in order (font file "
-                        "without character names)"},
-                       {"fontpeek-export", FONTPEEK_EXPORT, "--to raw", ": 8x8, code page 437"}};
+const Tool kTools[] = {
+    {"fontpeek-import", FONTPEEK_IMPORT, "",
+     ": 8x8, its first 256 glyphs in order (font file "
+     "without character names)"},
+    {"fontpeek-export", FONTPEEK_EXPORT, "--to raw",
+     ": 8x8, code page 437 (taken: nothing says its page; --codepage PAGE gives another)"}};
 
 int Shell(const std::string& args, std::string& output) {
   return testing_support::RunCommand(args + " 2>&1", output);

@@ -171,6 +171,11 @@ ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
       std::istringstream value(line);
       std::string skipped;
       value >> skipped >> std::quoted(key == "CHARSET_REGISTRY" ? registry : encodingName);
+    } else if (IsKeptProperty(key)) {
+      std::istringstream value(line);
+      std::string skipped, text;
+      value >> skipped >> std::quoted(text);
+      TakeProperty(font, key, text);
     } else if (key == "STARTCHAR") {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
       unicode = registry == "ISO10646";

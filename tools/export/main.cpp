@@ -97,7 +97,7 @@ exporter::Settings SettingsOf(const cli::Options& options, std::string& error) {
   } else if (const auto name = options.Last("--codepage")) {
     const auto page = text::CodePageByName(*name);
     if (!page) error = "unknown code page \"" + *name + "\" (fontpeek-import --help lists them)";
-    settings.page = page.value_or(settings.page);
+    settings.page = page;
   }
   if (const auto scale = options.Last("--scale"); scale && error.empty()) {
     const bool digits =

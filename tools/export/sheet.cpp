@@ -57,12 +57,15 @@ std::string Img(const Picture& picture, int times, const std::string& alt, bool 
          (lazy ? " loading=\"lazy\"" : "") + attributes + ">";
 }
 
-// The facts a card says of a font: "8x16, code page 866, PSF2".
-std::string FactsLine(const SheetEntry& entry) {
+// The facts a card says of a font: "8x16, code page 866, PSF2"; its page says in full why a
+// page was taken.
+std::string FactsLine(const SheetEntry& entry, bool full = false) {
   const FontFacts& facts = entry.facts;
   const std::string size =
       facts.size == facts.cell ? facts.size : facts.size + " (cell " + facts.cell + ")";
-  return size + ", " + PageWords(facts.page) + ", " + facts.form;
+  const std::string page =
+      full ? facts.pageSaid : PageWords(facts.page) + (facts.pageTaken ? " (taken)" : "");
+  return size + ", " + page + ", " + facts.form;
 }
 
 // What the filter box matches of a font: its name, its facts, and every name a user may type
@@ -214,7 +217,9 @@ std::string CharacterCells(const std::vector<std::uint32_t>& characters, bool ow
 }  // namespace
 
 std::string PageWords(const std::optional<text::CodePage>& page) {
-  return page ? "code page " + std::string(text::NameOfCodePage(*page)) : "own order";
+  fontlib::FontFacts facts;
+  facts.page = page;
+  return fontlib::PageSaid(facts);
 }
 
 std::string SheetHtml(const std::string& title, const std::vector<SheetEntry>& entries,
@@ -283,7 +288,7 @@ std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
       ".sample { margin: 0 0 8px 0; }\n" +
       codes.style;
   return Head(entry.name + " - " + title, style) + "<p><a href=\"" + Url(sheetPath) + "\">" +
-         Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" + Html(FactsLine(entry)) +
+         Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" + Html(FactsLine(entry, true)) +
          "</p>\n<main><section>\n" + Chart(entry, 3, false, "", "chart") +
          "\n<h2>Sample text</h2>\n" +
          Img(entry.sample, 1, entry.sampleText, false, " class=\"sample\" id=\"sample1\"") +

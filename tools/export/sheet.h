@@ -19,6 +19,8 @@ namespace sheet {
 // What the sheet says of a font beyond its glyphs: as the collection remembers it, or as read.
 struct FontFacts {
   std::optional<text::CodePage> page;  // none: the font keeps its own order
+  bool pageTaken = false;              // 437 taken, nothing having said the page
+  std::string pageSaid;                // fontlib::PageSaid: how lines say the page
   std::string size;                    // "6x13", as read
   std::string cell;                    // "8x14", the glyphs' cell in the font's 256
   std::string form;                    // "PSF2", "font file"

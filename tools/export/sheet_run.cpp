@@ -31,36 +31,20 @@ namespace {
 // card.
 constexpr int kSampleColumns = 29;
 
-// What the sheet says of a font of the file at path beyond its glyphs, read in this one place:
-// what the collection remembers of a font file of its own (fontlib/facts.h), else what the font
-// as loaded says.
-sheet::FontFacts FactsOf(const std::string& path, const fontlib::Loaded& loaded) {
+// What the sheet says of a font beyond its glyphs, read in this one place: its facts, as the
+// collection remembers them beside a font file of its own, else as the font was read
+// (fontlib::LoadFonts).
+sheet::FontFacts FactsOf(const fontlib::Loaded& loaded) {
   const fontlib::PageFont& font = *loaded.font;
   sheet::FontFacts facts;
+  facts.page = font.facts.page;
+  facts.pageTaken = font.facts.pageGuessed;
+  facts.pageSaid = fontlib::PageSaid(font.facts);
+  facts.size = std::to_string(font.facts.width) + "x" + std::to_string(font.facts.height);
   facts.cell = "8x" + std::to_string(font.height);
-  facts.form = loaded.form;
-  std::optional<fontlib::FontFacts> kept;
-  struct stat info {};
-  std::string error;
-  if (::stat(fontlib::FactsPath(path).c_str(), &info) == 0) {
-    if (const auto bytes = fontlib::ReadInputBytes(path, error)) {
-      kept = fontlib::ReadFacts(path, *bytes);
-    }
-  }
-  if (!kept) {
-    facts.page = font.page;
-    facts.size = facts.cell;
-    for (int code = 1; code < 256; ++code) {
-      const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
-      if (cp != 0) facts.characters[static_cast<std::size_t>(code)] = {cp};
-    }
-    return facts;
-  }
-  facts.page = kept->page;
-  facts.size = std::to_string(kept->width) + "x" + std::to_string(kept->height);
-  if (!kept->form.empty()) facts.form = kept->form;
-  facts.characters = kept->characters;
-  facts.own = kept->own;
+  facts.form = font.facts.form.empty() ? loaded.form : font.facts.form;
+  facts.characters = font.facts.characters;
+  facts.own = font.facts.own;
   return facts;
 }
 
@@ -156,13 +140,12 @@ std::string SampleText(const std::string& codes, const sheet::FontFacts& facts) 
 
 // The font's entry with its pictures (no folder yet) and sample: what the sheet and the font's
 // page say of it. The PNGs are the chart's and the sample's bytes.
-sheet::SheetEntry EntryOf(const std::string& path, const std::string& name,
-                          const fontlib::Loaded& loaded, std::string& chartPng,
-                          std::string& samplePng) {
-  fontlib::PageFont font = *loaded.font;
+sheet::SheetEntry EntryOf(const std::string& name, const fontlib::Loaded& loaded,
+                          std::string& chartPng, std::string& samplePng) {
+  const fontlib::PageFont& font = *loaded.font;
   sheet::SheetEntry entry;
   entry.name = text::Shown(name);
-  entry.facts = FactsOf(path, loaded);
+  entry.facts = FactsOf(loaded);
   const auto layout = fontlib::ChartLayoutOf(font, 1);
   entry.chart = {{}, layout.width, layout.pictureHeight};
   entry.bodyTop = layout.bodyTop;
@@ -175,8 +158,6 @@ sheet::SheetEntry EntryOf(const std::string& path, const std::string& name,
   entry.sample = {
       {}, 8 * static_cast<int>(longest), font.height * std::max(1, static_cast<int>(lines.size()))};
   entry.lineHeight = font.height;
-  // The caption is not shown, but says the page the collection remembers.
-  font.page = entry.facts.page.value_or(font.page);
   chartPng = fontlib::PngChartOf(font, 1);
   samplePng = fontlib::PngTextOf(font, lines, 1);
   return entry;
@@ -190,13 +171,12 @@ const sheet::CodeTable& CodeTable(SheetRun& run, const sheet::SheetEntry& entry,
   return table;
 }
 
-// Writes the pictures and the page of one font of the file at path (shown as name) into charts
-// and adds its card;
+// Writes the pictures and the page of one font (shown as name) into charts and adds its card;
 // false when a file cannot be written, which a sheet cannot do without.
-bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& path, const std::string& name,
+bool AddEntry(SheetRun& run, ChartsFolder& charts, const std::string& name,
               const fontlib::Loaded& loaded) {
   std::string chartPng, samplePng, error;
-  sheet::SheetEntry entry = EntryOf(path, name, loaded, chartPng, samplePng);
+  sheet::SheetEntry entry = EntryOf(name, loaded, chartPng, samplePng);
   std::optional<std::string> chart = charts.Put(name, ".png", chartPng, error);
   std::optional<std::string> sample, page;
   if (chart) sample = charts.Put(name + "-sample", ".png", samplePng, error);
@@ -241,7 +221,7 @@ Outcome AddEntries(SheetRun& run, const cli::Inputs& inputs, ChartsFolder& chart
       // A container's font: its file name and "437-8x16".
       const std::string shown =
           loaded.font->name == stem ? name : name + " " + loaded.font->name.substr(stem.size() + 1);
-      if (!AddEntry(run, charts, input.path, shown, loaded)) return Outcome::kFailed;
+      if (!AddEntry(run, charts, shown, loaded)) return Outcome::kFailed;
     }
   }
   return Outcome::kDone;
@@ -268,7 +248,7 @@ bool IsOurs(const SheetPlace& place, const std::string& path,
   if (!folders.count(dir)) folders[dir] = cli::FileIdOf(dir);
   if (!folders[dir] || folders[dir] != cli::FileIdOf(place.dir)) return false;
   if (name != place.pageName) return true;
-  const auto fonts = fontlib::LoadFonts(path, text::CodePage::k437);
+  const auto fonts = fontlib::LoadFonts(path, std::nullopt);
   return std::all_of(fonts.begin(), fonts.end(), [](const fontlib::Loaded& loaded) {
     return !loaded.font && fontlib::IsNoFont(loaded.refusal.kind);
   });
