@@ -288,9 +288,9 @@ std::string FontPageHtml(const std::string& title, const std::string& sheetPath,
       ".sample { margin: 0 0 8px 0; }\n" +
       codes.style;
   return Head(entry.name + " - " + title, style) + "<p><a href=\"" + Url(sheetPath) + "\">" +
-         Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" + Html(FactsLine(entry, true)) +
-         "</p>\n<main><section>\n" + Chart(entry, 3, false, "", "chart") +
-         "\n<h2>Sample text</h2>\n" +
+         Html(title) + "</a></p>\n<h1>" + Html(entry.name) + "</h1>\n<p>" +
+         Html(FactsLine(entry, true)) + "</p>\n<main><section>\n" +
+         Chart(entry, 3, false, "", "chart") + "\n<h2>Sample text</h2>\n" +
          Img(entry.sample, 1, entry.sampleText, false, " class=\"sample\" id=\"sample1\"") +
          Img(entry.sample, 2, entry.sampleText, false, " class=\"sample\" id=\"sample2\"") +
          "\n</section>\n<table id=\"codes\">\n<tr><th>code</th><th>glyph</th>"
