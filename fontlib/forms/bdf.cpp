@@ -137,6 +137,14 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
   return "a glyph without ENDCHAR";
 }
 
+// The value of a property line (KEY "value" or KEY value), its quotes taken off.
+std::string PropertyValue(const std::string& line) {
+  std::istringstream value(line);
+  std::string key, text;
+  value >> key >> std::quoted(text);
+  return text;
+}
+
 bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
 ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
@@ -168,14 +176,9 @@ ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
       font.descent =
           static_cast<int>(std::clamp(-std::int64_t{y}, std::int64_t{-65536}, std::int64_t{65536}));
     } else if (key == "CHARSET_REGISTRY" || key == "CHARSET_ENCODING") {
-      std::istringstream value(line);
-      std::string skipped;
-      value >> skipped >> std::quoted(key == "CHARSET_REGISTRY" ? registry : encodingName);
+      (key == "CHARSET_REGISTRY" ? registry : encodingName) = PropertyValue(line);
     } else if (IsKeptProperty(key)) {
-      std::istringstream value(line);
-      std::string skipped, text;
-      value >> skipped >> std::quoted(text);
-      TakeProperty(font, key, text);
+      TakeProperty(font, key, PropertyValue(line));
     } else if (key == "STARTCHAR") {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
       unicode = registry == "ISO10646";
