@@ -120,6 +120,7 @@ Converted Convert(const SourceFont& font, text::CodePage page,
     out.missing += pick.from == From::kMissing;
     out.shown[at] = pick.rows != nullptr;
     out.ownAt[at] = pick.from == From::kOwn;
+    out.borrowedAt[at] = pick.from == From::kLookAlike;
     const auto& rows = pick.rows != nullptr ? *pick.rows : blank;
     out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
   }

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "fontfile/font_file.h"
 #include "fontlib/byte_reader.h"
+#include "fontlib/cell.h"
 #include "fontlib/names.h"
 #include "platform/file_system.h"
 
@@ -246,6 +248,12 @@ std::optional<FontFacts> ParseFacts(std::span<const std::uint8_t> text,
   if (!ReadHeader(in, fontFile, facts) || !ReadGeometry(in, facts) || !ReadCodes(in, facts)) {
     return std::nullopt;
   }
+  // The glyphs as read fit the font file's cell, the one the import pads them into.
+  const int cell = fontfile::GlyphHeight(fontfile::CheckFontFile(fontFile.data(), fontFile.size()));
+  if (cell == 0 || CellHeight(facts.height) != cell || facts.top + facts.height > cell ||
+      facts.width > kCellWidth) {
+    return std::nullopt;
+  }
   // Only the text FactsText writes is taken: codes in order, each once, numbers as written.
   const std::string again = FactsText(facts, fontFile);
   if (!std::equal(again.begin(), again.end(), text.begin(), text.end())) return std::nullopt;
@@ -322,7 +330,10 @@ FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Co
   for (int code = 1; code < 256; ++code) {
     const auto at = static_cast<std::size_t>(code);
     const std::uint32_t cp = text::CodePageToUnicode(*plan.page, static_cast<std::uint8_t>(code));
-    if (cp != 0 && converted.shown[at] && !converted.ownAt[at]) facts.characters[at] = {cp};
+    // A look-alike's glyph shows the character its source named on it, not the page's.
+    if (cp != 0 && converted.shown[at] && !converted.ownAt[at] && !converted.borrowedAt[at]) {
+      facts.characters[at] = {cp};
+    }
   }
   return facts;
 }

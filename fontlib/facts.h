@@ -57,9 +57,9 @@ std::string FactsPath(const std::string& fontPath);
 // The text of facts for the font file of bytes fontFile.
 std::string FactsText(const FontFacts& facts, std::span<const std::uint8_t> fontFile);
 
-// The facts text holds for the font file fontFile (a cell of cellHeight rows); none when text is
-// damaged, of another version, larger than any facts are, out of the rules below, or written for
-// other bytes than fontFile's.
+// The facts text holds for the font file fontFile; none when text is damaged, of another
+// version, larger than any facts are, not as FactsText writes it, written for other bytes than
+// fontFile's, or of glyphs that do not fit its cell as the import puts them there.
 std::optional<FontFacts> ParseFacts(std::span<const std::uint8_t> text,
                                     std::span<const std::uint8_t> fontFile);
 

@@ -72,6 +72,9 @@ struct SourceFont {
   bool declared = false;
   std::optional<text::CodePage> declaredPage;
   std::optional<int> cellTop;
+  // The page the font's file name says (fontlib::PageOfName), set by whoever knows the name: of
+  // the pages that hold the font in its own order, that one is taken.
+  std::optional<text::CodePage> namedPage;
   // As the source names them (BDF and PCF properties, a Windows font's header); empty: not given.
   std::string family, weight, slant;
 
@@ -182,6 +185,7 @@ struct Converted {
   bool remapped = false;     // false: the first 256 glyphs were kept in order
   std::bitset<256> shown;  // codes given a glyph: the font's, its own there, a fill's, a look-alike
   std::bitset<256> ownAt;  // codes given the glyph the font holds there (ownGlyphAt)
+  std::bitset<256> borrowedAt;  // codes given a look-alike's glyph
 };
 
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes

@@ -160,7 +160,8 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
     const bool whole = common && coverage.missing == 0;
     const int charset = font.charsetPage == page ? 1 : 0;
     const int pc = page == text::CodePage::k437 ? 1 : 0;
-    std::vector<int> key = {coverage.inPageOrder ? 1 : 0, whole ? coverage.shown : 0,
+    const int named = coverage.inPageOrder && font.namedPage == page ? 1 : 0;
+    std::vector<int> key = {coverage.inPageOrder ? 1 : 0, named, whole ? coverage.shown : 0,
                             whole ? charset : 0, whole ? pc : 0};
     for (const auto& entry : order) key.push_back(Shown(page, std::get<2>(entry)));
     key.push_back(coverage.shown);

@@ -110,11 +110,10 @@ std::string PageSaid(const FontFacts& facts) {
 std::string NothingToPlace(const PageFont& font) {
   const bool named = std::any_of(font.facts.characters.begin(), font.facts.characters.end(),
                                  [](const auto& characters) { return !characters.empty(); });
-  // A font of a page places only what shows its characters; one of its own order without names,
-  // any glyph.
-  const bool byCharacter = named || font.facts.page;
+  // As the readers place glyphs: a font that names characters, only those that show one; one
+  // that names none, any of its glyphs.
   for (int code = 0; code < 256; ++code) {
-    if (byCharacter && font.facts.characters[static_cast<std::size_t>(code)].empty()) continue;
+    if (named && font.facts.characters[static_cast<std::size_t>(code)].empty()) continue;
     if (Lit(font.Glyph(code), font.height)) return {};
   }
   if (font.facts.page) return "no glyph of it has a character of " + PageSaid(font.facts);

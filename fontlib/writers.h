@@ -110,8 +110,9 @@ constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
 ChartLayout ChartLayoutOf(const PageFont& font, int scale);
 
-// The chart's caption "NAME  8xH  code page PAGE" in code page 437, as its glyphs draw it: the
-// name Shown, each character in 437's glyph of it, "?" where 437 has none.
+// The chart's caption "NAME  WxH  code page PAGE" (or "own order"; the size as read) in code
+// page 437, as its glyphs draw it: the name Shown, each character in 437's glyph of it, "?"
+// where 437 has none.
 std::string ChartCaption(const PageFont& font);
 
 // Colours of the chart, RGB.

@@ -247,8 +247,12 @@ TEST(Charts, TheCaptionShowsTheNameEscapedInCodePage437) {
   fontlib::PageFont font;
   font.name = "caf\xC3\xA9\x01\xFF\xD0\x96";  // é is 437's 0x82, Ж none of 437's
   font.height = 16;
-  font.page = text::CodePage::k866;
+  font.facts = fontlib::FactsFromName("", 16, text::CodePage::k866);
   EXPECT_EQ(fontlib::ChartCaption(font), "caf\x82\\x01\\xff?  8x16  code page 866");
+  font.facts.page.reset();
+  font.facts.width = 6;
+  font.facts.height = 13;
+  EXPECT_EQ(fontlib::ChartCaption(font), "caf\x82\\x01\\xff?  6x13  own order");
 }
 
 }  // namespace

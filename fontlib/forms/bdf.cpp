@@ -137,15 +137,15 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
   return "a glyph without ENDCHAR";
 }
 
-// The value of a property line (KEY "value" or KEY value), its quotes taken off.
-std::string PropertyValue(const std::string& line) {
+bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
+
+// The value of a property's line, its quotes taken off.
+std::string ValueOf(const std::string& line) {
   std::istringstream value(line);
-  std::string key, text;
-  value >> key >> std::quoted(text);
+  std::string skipped, text;
+  value >> skipped >> std::quoted(text);
   return text;
 }
-
-bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
 ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
   if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font", Refusal::kNotAFont);
@@ -176,9 +176,9 @@ ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
       font.descent =
           static_cast<int>(std::clamp(-std::int64_t{y}, std::int64_t{-65536}, std::int64_t{65536}));
     } else if (key == "CHARSET_REGISTRY" || key == "CHARSET_ENCODING") {
-      (key == "CHARSET_REGISTRY" ? registry : encodingName) = PropertyValue(line);
+      (key == "CHARSET_REGISTRY" ? registry : encodingName) = ValueOf(line);
     } else if (IsKeptProperty(key)) {
-      TakeProperty(font, key, PropertyValue(line));
+      TakeProperty(font, key, ValueOf(line));
     } else if (key == "STARTCHAR") {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
       unicode = registry == "ISO10646";

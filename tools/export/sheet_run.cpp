@@ -261,11 +261,8 @@ std::optional<cli::Inputs> SheetInputs(SheetRun& run) {
   const auto charts = cli::FileIdOf(place.ChartsPath(), false);
   std::map<std::string, std::optional<cli::FileId>> folders;
   std::vector<cli::Input> files;
-  const std::string facts = "/" + std::string(fontlib::kFactsFolder) + "/";
   for (auto& input : inputs.files) {
-    // What the collection remembers of its fonts is no font of it.
-    const bool remembered = ("/" + input.path).find(facts) != std::string::npos;
-    if (!remembered && !IsOurs(place, input.path, folders)) {
+    if (!IsOurs(place, input.path, folders)) {
       files.push_back(std::move(input));
     } else if (const auto id = cli::FileIdOf(input.path)) {
       inputs.ids.erase(*id);

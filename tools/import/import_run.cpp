@@ -244,8 +244,10 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
     run.tally.Refused(what, in.read, input.named);
     return;
   }
-  const auto plans = fontlib::PlanPages(*in.read.font, in.containerPage, run.settings.pages,
-                                        run.fills.ForCell(in.read.font->height));
+  fontlib::SourceFont font = *in.read.font;
+  font.namedPage = fontlib::PageOfName(fontlib::FileNameOf(input.path));
+  const auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages,
+                                        run.fills.ForCell(font.height));
   if (run.settings.name && outputsOfInput * plans.size() > 1) {
     run.tally.Refused(what, "--name names one output, and this input gives several",
                       "--name names one output, and this input gives several", true);
