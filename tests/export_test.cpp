@@ -232,8 +232,10 @@ TEST_F(Export, BdfNamesItsSizeAt75DpiAndEncodesEachCharacterOnce) {
     EXPECT_EQ(header["PIXEL_SIZE"].at(1), h);
     EXPECT_EQ(header["SIZE"], (std::vector<std::string>{"SIZE", h, "75", "75"}));
     EXPECT_EQ(header["FAMILY_NAME"].at(1), "\"" + family + "\"");
+    // The baseline where the PC's own fonts of each height have it.
     const int ascent = std::stoi(header["FONT_ASCENT"].at(1));
     const int descent = std::stoi(header["FONT_DESCENT"].at(1));
+    EXPECT_EQ(descent, f.height == 8 ? 1 : f.height == 14 ? 3 : 4);
     EXPECT_EQ(ascent + descent, f.height);
     EXPECT_EQ(header["FONTBOUNDINGBOX"],
               (std::vector<std::string>{"FONTBOUNDINGBOX", "8", h, "0", std::to_string(-descent)}));

@@ -44,7 +44,10 @@ struct Fnt {
   int charSet = 0;
   int first = 32, last = 255;
   int type = 0;
+  // Each glyph's width in the character table: of a proportional font, or of a fixed one whose
+  // entries say otherwise than its pixel width.
   std::function<int(int)> widthOf;
+  std::size_t gap = 0;  // bytes before the bitmaps: past 64 KiB, a version 3's offsets need 32 bits
   Bytes Build() const {
     const bool v3 = version == 0x300;
     const std::size_t header = v3 ? 148 : 118, entry = v3 ? 6 : 4;
@@ -66,9 +69,10 @@ struct Fnt {
     d.push_back(0);
     Put32(d, 105, static_cast<std::uint32_t>(face));
     Put32(d, 113, static_cast<std::uint32_t>(d.size()));
+    d.resize(d.size() + gap, 0x55);
     for (int i = 0; i <= count; ++i) {
       const int code = first + i;
-      const int w = i == count ? 0 : pixWidth != 0 ? pixWidth : widthOf(code);
+      const int w = i == count ? 0 : widthOf ? widthOf(code) : pixWidth;
       Put16(d, table + entry * i, static_cast<std::uint32_t>(w));
       if (v3) {
         Put32(d, table + entry * i + 2, static_cast<std::uint32_t>(d.size()));
@@ -143,8 +147,8 @@ struct PeLayout {
 };
 
 // A PE .FON, 32-bit (PE32) or 64-bit (PE32+): one section holding the resource tree type ->
-// name -> language -> data.
-inline Bytes Pe(const std::vector<Bytes>& fonts, bool plus = false) {
+// name -> language -> data; the fonts named by number, or by strings (named).
+inline Bytes Pe(const std::vector<Bytes>& fonts, bool plus = false, bool named = false) {
   const PeLayout layout{plus};
   Bytes d = Mz();
   const std::size_t opt = PeLayout::kOptional, sections = layout.Sections();
@@ -163,7 +167,7 @@ inline Bytes Pe(const std::vector<Bytes>& fonts, bool plus = false) {
   Put16(s, 14, 1);
   Put32(s, 16, 8);
   Put32(s, 20, 0x80000000u | 24);
-  Put16(s, 24 + 14, static_cast<std::uint32_t>(n));
+  Put16(s, 24 + (named ? 12 : 14), static_cast<std::uint32_t>(n));
   s.resize(24 + 16 + 8 * n, 0);
   const std::size_t languages = s.size(), entries = languages + 24 * n;
   std::size_t data = entries + 16 * n;
@@ -178,6 +182,16 @@ inline Bytes Pe(const std::vector<Bytes>& fonts, bool plus = false) {
     Put32(s, entries + 16 * i + 4, static_cast<std::uint32_t>(fonts[i].size()));
     Append(s, fonts[i]);
     data = s.size();
+  }
+  for (std::size_t i = 0; named && i < n; ++i) {
+    // A name: its length in UTF-16 units, then the units.
+    Put32(s, 24 + 16 + 8 * i, 0x80000000u | static_cast<std::uint32_t>(s.size()));
+    const std::string name = "FONT" + std::to_string(i);
+    Bytes units(2 + 2 * name.size(), 0);
+    Put16(units, 0, static_cast<std::uint32_t>(name.size()));
+    for (std::size_t c = 0; c < name.size(); ++c)
+      units[2 + 2 * c] = static_cast<std::uint8_t>(name[c]);
+    Append(s, units);
   }
   Put32(d, layout.Directories() + 8 * 2, va);
   Put32(d, layout.Directories() + 8 * 2 + 4, static_cast<std::uint32_t>(s.size()));

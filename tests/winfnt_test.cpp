@@ -157,6 +157,21 @@ TEST(WinFnt, EachGlyphAtItsCodeAsWideAsItsEntrySays) {
        {32, 'A', 255},
        {31},
        [](int) { return 6; }},
+      {"fixed, 6 wide, one entry of 8: as wide as that",
+       fnt([](Fnt& f) {
+         f.pixWidth = 6;
+         f.widthOf = [](int c) { return c == 'W' ? 8 : 6; };
+       }),
+       8,
+       {'A', 'W'},
+       {},
+       [](int c) { return c == 'W' ? 8 : 6; }},
+      {"version 3, its bitmaps past 64 KiB",
+       fnt([](Fnt& f) { f.gap = 70000; }),
+       8,
+       {32, 'A', 255},
+       {31},
+       {}},
       {"proportional, a glyph of no width",
        fnt([](Fnt& f) {
          f.pixWidth = 0;
@@ -292,6 +307,9 @@ TEST(WinFon, PeResourcesOfBothThirtyTwoAndSixtyFourBitFiles) {
     if (read.fonts.size() == 2 && read.fonts[0].read.font) {
       EXPECT_EQ(read.fonts[0].read.font->glyphs[0xC6][5], Reverse(StoredRow(0xC6, 5)));
     }
+    // Fonts named by strings, not numbers: the names come first in a directory, and count too.
+    EXPECT_EQ(Summary(fontlib::ReadInput(Pe({greek.Build(), cyrillic.Build()}, plus, true))),
+              "1253:16 1251:8");
     Bytes fewDirectories = Pe({greek.Build()}, plus);
     Put32(fewDirectories, layout.Directories() - 4, 2);  // no resource directory among them
     EXPECT_EQ(Summary(fontlib::ReadInput(fewDirectories)),
@@ -375,6 +393,26 @@ TEST(WinFon, TheToolWritesEveryFontOfAFntOrFonOfEitherPeForm) {
   const Bytes mapped = ReadAll(out + "/courier-1251-8x12-866.fnt");
   ASSERT_EQ(mapped.size(), 5u + 256 * 14) << text;
   EXPECT_EQ(mapped[5 + 0x86 * 14 + 2], Reverse(StoredRow(0xC6, 0)));
+
+  // A .FON as a fill: the font of the input's cell height gives the characters it lacks (Ж).
+  Fnt small = courier, cyrillic = courier;
+  small.height = 8;
+  small.ascent = 7;
+  cyrillic.height = 16;
+  dir.Write("fill.fon", Ne({small.Build(), cyrillic.Build()}));
+  std::ofstream(dir / "a.hex") << HexLine(0x41) << HexLine(0x42);
+  const std::string filled = dir / "filled";
+  ASSERT_EQ(testing_support::RunCommand(tool + " --codepage 1251 --fill " + dir / "fill.fon" + " " +
+                                            dir / "a.hex -o " + filled + " 2>&1",
+                                        text),
+            0)
+      << text;
+  const Bytes hex = ReadAll(filled + "/a-1251.fnt");
+  ASSERT_EQ(hex.size(), 5u + 256 * 16) << text;
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(hex[5 + 'A' * 16 + r], Reverse(StoredRow(0x41, r))) << r;
+    EXPECT_EQ(hex[5 + 0xC6 * 16 + r], Reverse(StoredRow(0xC6, r))) << r;
+  }
 }
 
 }  // namespace
