@@ -190,8 +190,11 @@ try:
             check(head[:8] == b'\x89PNG\r\n\x1a\n' and
                   (int(image['width']), int(image['height'])) == size,
                   f'{name!r}: the page says {image["width"]}x{image["height"]}, the PNG {size}')
+    # Each chart named after its font's name, "/" as "_", a second of one name with "~2".
     charts = sorted(os.listdir(os.path.join(work, 'page_files')))
-    check(len(charts) == 6, f'charts {charts}')
+    want = sorted(['CAPS.fnt.png', 'Uni2-VGA16.fnt.png', "it's <b>&amp;<i> 100%.fnt.png",
+                   'say "hi".fnt.png', 'sub_inner.fnt.png', 'sub_inner.fnt~2.png'])
+    check(charts == want, f'charts {charts}, not {want}')
 
     # The filter, typed into, as the page's script has it.
     queries = ['', 'VGA', 'vga', 'Vga16', 'caps', '"hi".fnt', '<b>&amp;', '100%', 'SUB',

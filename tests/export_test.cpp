@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "pc_form_bytes.h"
+#include "platform/draw.h"
 #include "test_support.h"
 
 namespace {
@@ -77,13 +79,15 @@ std::uint8_t Reverse(std::uint8_t b) {
 struct Fixture {
   const char* file;     // named as collections name them, the page in the name
   const char* charset;  // iconv's name of that page
+  const char* page;     // as the export names it
   int height;
 };
 const Fixture kFixtures[] = {
-    {"cp437-8x16.fnt", "CP437", 16},
-    {"cp850-8x8.fnt", "CP850", 8},  // ¶ at 0x14 and 0xF4
-    {"koi8-r-8x14.fnt", "KOI8-R", 14},
-    {"cp1251-8x16.fnt", "CP1251", 16},  // 0x98 has no character
+    {"cp437-8x16.fnt", "CP437", "437", 16},
+    {"cp850-8x8.fnt", "CP850", "850", 8},  // ¶ at 0x14 and 0xF4
+    {"koi8-r-8x14.fnt", "KOI8-R", "koi8-r", 14},
+    {"cp1251-8x16.fnt", "CP1251", "1251", 16},  // 0x98 has no character
+    {"a font named at more length than its chart is wide, cp437.fnt", "CP437", "437", 16},
 };
 
 class Export : public ::testing::Test {
@@ -148,7 +152,7 @@ TEST_F(Export, PsfIsAPsf2WhoseTableNamesEachCodesCharacter) {
       ASSERT_EQ(psf[32 + i], Reverse(glyphs[i])) << "glyph byte " << i;
     }
     std::string table;
-    ASSERT_EQ(testing_support::RunCommand("psfgettable " + path + " 2>&1", table), 0) << table;
+    ASSERT_EQ(testing_support::RunCommand("psfgettable '" + path + "' 2>&1", table), 0) << table;
     std::map<int, std::string> named;  // code -> the characters psfgettable gives it
     std::istringstream lines(table);
     for (std::string line; std::getline(lines, line);) {
@@ -274,8 +278,8 @@ TEST_F(Export, BdfNamesItsSizeAt75DpiAndEncodesEachCharacterOnce) {
     EXPECT_TRUE(encoded.count(static_cast<std::uint32_t>(std::stoi(header["DEFAULT_CHAR"].at(1)))));
     EXPECT_EQ(lines.back(), "ENDFONT");
     std::string said;
-    EXPECT_EQ(testing_support::RunCommand("bdftopcf -o " + dir_ / "font.pcf" + " " + path + " 2>&1",
-                                          said),
+    EXPECT_EQ(testing_support::RunCommand(
+                  "bdftopcf -o " + dir_ / "font.pcf" + " '" + path + "' 2>&1", said),
               0);
     EXPECT_EQ(said, "");
   }
@@ -338,9 +342,10 @@ TEST_F(Export, EachCellOfThePngChartIsItsGlyphAtEveryScale) {
     SCOPED_TRACE(f.file);
     const Picture chart = Decode(one.at(f.file));
     const int cellHeight = std::max(f.height, 16) + 4;
-    const std::string caption =
-        fs::path(f.file).stem().string() + "  8x" + std::to_string(f.height) + "  code page ";
-    EXPECT_GE(chart.width, std::max(16 + 24 + 16 * 12, 16 + 8 * static_cast<int>(caption.size())));
+    const std::string caption = fs::path(f.file).stem().string() + "  8x" +
+                                std::to_string(f.height) + "  code page " + f.page;
+    // As wide as the grid, or as the caption and its margins where that is wider.
+    EXPECT_EQ(chart.width, std::max(16 + 24 + 16 * 12, 16 + 8 * static_cast<int>(caption.size())));
     ASSERT_EQ(chart.height, 16 + 24 + 20 + 16 * cellHeight);
     std::set<std::uint32_t> colours(chart.rgb.begin(), chart.rgb.end());
     EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, kWhite, kGrey}));
@@ -365,10 +370,29 @@ TEST_F(Export, EachCellOfThePngChartIsItsGlyphAtEveryScale) {
       }
       return false;
     };
+    // The labels and the caption in the program's own glyphs: "0" to "F" over the columns, "00"
+    // to "F0" beside the rows, centred on them.
+    auto says = [&](int x, int y, const std::string& text) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* rows =
+            platform::BuiltinFont().data() + static_cast<unsigned char>(text[i]) * 16;
+        for (int r = 0; r < 16; ++r) {
+          for (int b = 0; b < 8; ++b) {
+            const std::uint32_t want = rows[r] >> b & 1 ? kGrey : kBlack;
+            if (chart.At(x + 8 * static_cast<int>(i) + b, y + r) != want) return false;
+          }
+        }
+      }
+      return true;
+    };
+    const char* hex = "0123456789ABCDEF";
     for (int i = 0; i < 16; ++i) {
-      EXPECT_TRUE(grey(8 + 24 + i * 12 + 2, 8 + 24, 8, 16)) << "column label " << i;
-      EXPECT_TRUE(grey(8, 8 + 24 + 20 + i * cellHeight, 16, cellHeight)) << "row label " << i;
+      EXPECT_TRUE(says(8 + 24 + i * 12 + 2, 8 + 24, std::string(1, hex[i]))) << "column " << i;
+      EXPECT_TRUE(
+          says(8, 8 + 24 + 20 + i * cellHeight + (cellHeight - 16) / 2, std::string{hex[i], '0'}))
+          << "row " << i;
     }
+    EXPECT_TRUE(says(8, 8, caption)) << "caption";
     EXPECT_TRUE(grey(8, 8, 8 * static_cast<int>(caption.size()), 16)) << "caption";
     EXPECT_FALSE(grey(0, 0, chart.width, 8)) << "the top margin";
 
@@ -395,15 +419,96 @@ TEST_F(Export, ASheetNeverReplacesAFileOfItsFolder) {
                       "written, 1 refused: 1 the output is an input of this run, never "
                       "replaced\n");
   EXPECT_EQ(ReadAll(in + "/cp437-8x16.fnt"), before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(in), {}), 4);  // nothing left beside them
+  // Nothing left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(in), {}), std::size(kFixtures));
   // A page beside them is written, and lists each of them.
   EXPECT_EQ(Run("--sheet " + in + " -o " + in + "/sheet.html", text), 0) << text;
-  EXPECT_EQ(text, "written " + in + "/sheet.html from " + in + ": 4 fonts, charts in " + in +
+  EXPECT_EQ(text, "written " + in + "/sheet.html from " + in + ": " +
+                      std::to_string(std::size(kFixtures)) + " fonts, charts in " + in +
                       "/sheet_files\nsummary: 1 written, 0 refused\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(in + "/sheet_files"), {}), 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(in + "/sheet_files"), {}), std::size(kFixtures));
   // Run again, the page and its charts are part of the folder: still never replaced.
   EXPECT_EQ(Run("--sheet --force " + in + " -o " + in + "/cp850-8x8.fnt", text), 1);
   EXPECT_NE(text.find("is an input of this run, never replaced"), std::string::npos) << text;
+}
+
+// The fonts of a container (each font of a .FON) are named after the file, their page and their
+// size as read; a sheet lists them by those names, sorted. A font with nothing to place on its
+// page is refused, and nothing written of it.
+TEST(ExportFonts, ContainersNamedByPageAndSizeAndBlankFontsRefused) {
+  TempDir dir;
+  fs::create_directories(dir / "in");
+  pc_forms::Fnt greek, cyrillic;
+  greek.charSet = 161;
+  cyrillic.charSet = 204;
+  cyrillic.height = 12;
+  cyrillic.ascent = 12;
+  dir.Write("in/sys.fon", pc_forms::Ne({greek.Build(), cyrillic.Build()}));
+  const std::string tool = FONTPEEK_EXPORT, in = dir / "in", out = dir / "out";
+  std::string text;
+  ASSERT_EQ(testing_support::RunCommand(tool + " --to raw " + in + " -o " + out + " 2>&1", text), 0)
+      << text;
+  EXPECT_EQ(text, "written " + out + "/sys-1253-8x16.f16 from " + in +
+                      "/sys.fon, code page 1253: 8x16, code page 1253\nwritten " + out +
+                      "/sys-1251-8x12.f14 from " + in +
+                      "/sys.fon, code page 1251: 8x14, code page 1251\nsummary: 2 written, 0 "
+                      "refused\n");
+  const Bytes raw = ReadAll(out + "/sys-1251-8x12.f14");
+  ASSERT_EQ(raw.size(), 256u * 14);
+  // Its 12 rows in the cell of 14, the baseline at the bottom: two blank rows on top.
+  for (int r = 0; r < 14; ++r) {
+    EXPECT_EQ(raw[0xC6 * 14 + r], r < 2 ? 0 : pc_forms::StoredRow(0xC6, r - 2)) << r;
+  }
+  ASSERT_EQ(testing_support::RunCommand(
+                tool + " --sheet " + in + " -o " + dir / "sheet.html" + " 2>&1", text),
+            0)
+      << text;
+  const std::string page = [&] {
+    std::ifstream file(dir / "sheet.html");
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+  }();
+  std::vector<std::string> names;
+  for (std::size_t at = 0; (at = page.find("data-name=\"", at)) != std::string::npos;) {
+    at += 11;
+    names.push_back(page.substr(at, page.find('"', at) - at));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"sys.fon 1251-8x12", "sys.fon 1253-8x16"}));
+
+  // A link to a folder among the inputs is followed, and says so.
+  fs::create_directory_symlink(dir / "in", dir / "link");
+  ASSERT_EQ(testing_support::RunCommand(
+                tool + " --to raw --force " + dir / "link" + " -o " + out + " 2>&1", text),
+            0)
+      << text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "written " + out + "/sys-1253-8x16.f16 from " +
+                                                 dir / "link/sys.fon" +
+                                                 ", code page 1253: 8x16, "
+                                                 "code page 1253");
+  fs::create_directory(dir / "outer");
+  fs::create_directory_symlink(dir / "in", dir / "outer/inner");
+  ASSERT_EQ(testing_support::RunCommand(
+                tool + " --to raw --force " + dir / "outer" + " -o " + out + " 2>&1", text),
+            0)
+      << text;
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "followed " + dir / "outer/inner" + ": a link to a folder, followed");
+
+  // Its only lit glyph at a code 1251 gives no character (0x98), or at code 0: nothing to place.
+  Bytes glyphs(256 * 8, 0);
+  glyphs[0x98 * 8 + 3] = 0xFF;
+  glyphs[3] = 0xFF;
+  fs::create_directories(dir / "blank");
+  dir.Write("blank/cp1251-8x8.fnt", fontfile::FontFileBytes(8, glyphs));
+  EXPECT_EQ(
+      testing_support::RunCommand(
+          tool + " --to psf " + dir / "blank/cp1251-8x8.fnt -o " + dir / "none" + " 2>&1", text),
+      1);
+  EXPECT_EQ(text, "refused " + dir / "blank/cp1251-8x8.fnt" +
+                      ": no glyph of it has a character of code page 1251\nsummary: 0 written, 1 "
+                      "refused: 1 no glyph of it has a character of code page 1251\n");
+  EXPECT_TRUE(fs::is_empty(dir / "none"));
 }
 
 }  // namespace
