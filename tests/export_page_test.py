@@ -150,6 +150,7 @@ try:
         "it's <b>&amp;<i> 100%.fnt": 'cp850-8x8.fnt',
         'CAPS.fnt': 'koi8-r-8x16.fnt',
         'sub/inner.fnt': 'cp437-8x14.fnt',
+        'sub/zz.fnt': 'cp866-8x8.fnt',  # listed before sub_inner.fnt, its chart after
         'sub_inner.fnt': 'cp1251-8x14.fnt',
     }
     for name, bundled in files.items():
@@ -160,7 +161,7 @@ try:
     run = subprocess.run([export, '--sheet', '--scale', '1', folder, '-o', page_path],
                          capture_output=True, text=True)
     check(run.returncode == 0, f'status {run.returncode}: {run.stdout}{run.stderr}')
-    check(f'written {page_path} from {folder}: 6 fonts, charts in {work}/page_files\n'
+    check(f'written {page_path} from {folder}: 7 fonts, charts in {work}/page_files\n'
           in run.stdout, f'lines: {run.stdout}')
 
     page = Page()
@@ -193,7 +194,8 @@ try:
     # Each chart named after its font's name, "/" as "_", a second of one name with "~2".
     charts = sorted(os.listdir(os.path.join(work, 'page_files')))
     want = sorted(['CAPS.fnt.png', 'Uni2-VGA16.fnt.png', "it's <b>&amp;<i> 100%.fnt.png",
-                   'say "hi".fnt.png', 'sub_inner.fnt.png', 'sub_inner.fnt~2.png'])
+                   'say "hi".fnt.png', 'sub_inner.fnt.png', 'sub_inner.fnt~2.png',
+                   'sub_zz.fnt.png'])
     check(charts == want, f'charts {charts}, not {want}')
 
     # The filter, typed into, as the page's script has it.

@@ -100,8 +100,8 @@ class Export : public ::testing::Test {
     }
   }
   // Runs the export with args; its status, and its lines in text.
-  int Run(const std::string& args, std::string& text) const {
-    return testing_support::RunCommand(std::string(FONTPEEK_EXPORT) + " " + args + " 2>&1", text);
+  int Run(const std::string& args, std::string& text, const std::string& before = "") const {
+    return testing_support::RunCommand(before + FONTPEEK_EXPORT + " " + args + " 2>&1", text);
   }
   // Exports every fixture in form into out; the written file of each.
   std::map<std::string, std::string> ExportAll(const std::string& form,
@@ -430,6 +430,40 @@ TEST_F(Export, ASheetNeverReplacesAFileOfItsFolder) {
   // Run again, the page and its charts are part of the folder: still never replaced.
   EXPECT_EQ(Run("--sheet --force " + in + " -o " + in + "/cp850-8x8.fnt", text), 1);
   EXPECT_NE(text.find("is an input of this run, never replaced"), std::string::npos) << text;
+}
+
+// A sheet's page goes where -o names it, a page named without a folder into the working one, its
+// charts beside it in a folder named after it less ".html" or ".htm"; an existing page is
+// replaced only with --force, charts and all. What is no folder is refused.
+TEST_F(Export, ASheetGoesWhereItsPageIsNamedAndIsReplacedOnlyWithForce) {
+  const std::string here = "cd " + dir_.Path() + " && ";
+  std::string text;
+  EXPECT_EQ(Run("--sheet in -o page.htm", text, here), 0) << text;
+  const std::string fonts = std::to_string(std::size(kFixtures)) + " fonts";
+  EXPECT_EQ(text, "written page.htm from in: " + fonts +
+                      ", charts in ./page_files\nsummary: 1 written, 0 refused\n");
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "page.htm"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "page_files"), {}), std::size(kFixtures));
+  const Bytes page = ReadAll(dir_ / "page.htm");
+  dir_.Write("page_files/stray.png", {1});
+  EXPECT_EQ(Run("--sheet --scale 1 in -o page.htm", text, here), 1);
+  EXPECT_EQ(text,
+            "refused page.htm: ./page.htm exists (--force replaces it)\nsummary: 0 written, "
+            "1 refused: 1 the output exists (--force replaces it)\n");
+  EXPECT_EQ(ReadAll(dir_ / "page.htm"), page);
+  EXPECT_TRUE(fs::exists(dir_ / "page_files/stray.png"));
+  EXPECT_EQ(Run("--sheet --scale 1 --force in -o page.htm", text, here), 0) << text;
+  EXPECT_NE(ReadAll(dir_ / "page.htm"), page);              // the charts' sizes are a scale's
+  EXPECT_FALSE(fs::exists(dir_ / "page_files/stray.png"));  // the old charts went whole
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "page_files"), {}), std::size(kFixtures));
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();  // no scratch left
+  }
+  EXPECT_EQ(Run("--sheet in/cp437-8x16.fnt -o other.html", text, here), 1);
+  EXPECT_EQ(text,
+            "refused in/cp437-8x16.fnt: not a folder\nsummary: 0 written, 1 refused: 1 not "
+            "a folder\n");
+  EXPECT_FALSE(fs::exists(dir_ / "other.html"));
 }
 
 // The fonts of a container (each font of a .FON) are named after the file, their page and their
