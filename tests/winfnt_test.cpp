@@ -259,15 +259,24 @@ TEST(WinFnt, WhatIsAFntAndWhatIsRefused) {
   }
 }
 
+// Two fonts for the .FON files: 8x8 of code page 1251, and 8x16 of 1253.
+Fnt Cyrillic8() {
+  Fnt f;
+  f.charSet = 204;
+  f.height = 8;
+  f.ascent = 7;
+  return f;
+}
+Fnt Greek16() {
+  Fnt f;
+  f.charSet = 161;
+  return f;
+}
+
 // An NE .FON's fonts lie at the offsets its resource table gives, in units of its alignment
 // shift; resources of other types are passed over; no more than 256 fonts are taken.
 TEST(WinFon, NeResourcesAtTheirAlignedOffsets) {
-  Fnt cyrillic;
-  cyrillic.charSet = 204;
-  cyrillic.height = 8;
-  cyrillic.ascent = 7;
-  Fnt greek;
-  greek.charSet = 161;
+  const Fnt cyrillic = Cyrillic8(), greek = Greek16();
   Fnt tiny;
   tiny.first = tiny.last = 'A';
   for (const int shift : {0, 4, 9}) {
@@ -293,12 +302,7 @@ TEST(WinFon, NeResourcesAtTheirAlignedOffsets) {
 // Both PE forms, PE32 and the 64-bit PE32+, whose data directories lie 16 bytes further on;
 // their resource trees lead to the fonts, and a tree or header that lies is refused.
 TEST(WinFon, PeResourcesOfBothThirtyTwoAndSixtyFourBitFiles) {
-  Fnt cyrillic;
-  cyrillic.charSet = 204;
-  cyrillic.height = 8;
-  cyrillic.ascent = 7;
-  Fnt greek;
-  greek.charSet = 161;
+  const Fnt cyrillic = Cyrillic8(), greek = Greek16();
   for (const bool plus : {false, true}) {
     SCOPED_TRACE(plus ? "PE32+" : "PE32");
     const PeLayout layout{plus};
