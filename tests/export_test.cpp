@@ -338,6 +338,7 @@ TEST_F(Export, EachCellOfThePngChartIsItsGlyphAtEveryScale) {
   constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0xAAAAAA;
   const auto one = ExportAll("png", "--scale 1");
   const auto three = ExportAll("png", "--scale 3");
+  const auto two = ExportAll("png");
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     const Picture chart = Decode(one.at(f.file));
@@ -396,6 +397,9 @@ TEST_F(Export, EachCellOfThePngChartIsItsGlyphAtEveryScale) {
     EXPECT_TRUE(grey(8, 8, 8 * static_cast<int>(caption.size()), 16)) << "caption";
     EXPECT_FALSE(grey(0, 0, chart.width, 8)) << "the top margin";
 
+    const Picture twice = Decode(two.at(f.file));  // no --scale: 2
+    EXPECT_EQ(twice.width, 2 * chart.width);
+    EXPECT_EQ(twice.height, 2 * chart.height);
     const Picture big = Decode(three.at(f.file));
     ASSERT_EQ(big.width, 3 * chart.width);
     ASSERT_EQ(big.height, 3 * chart.height);
@@ -430,6 +434,20 @@ TEST_F(Export, ASheetNeverReplacesAFileOfItsFolder) {
   // Run again, the page and its charts are part of the folder: still never replaced.
   EXPECT_EQ(Run("--sheet --force " + in + " -o " + in + "/cp850-8x8.fnt", text), 1);
   EXPECT_NE(text.find("is an input of this run, never replaced"), std::string::npos) << text;
+}
+
+// -h is --help, which, like --version, answers whatever else the line holds.
+TEST_F(Export, DashHIsHelpAndVersionSaysTheVersion) {
+  std::string help, text;
+  EXPECT_EQ(Run("--help", help), 0);
+  EXPECT_EQ(help.rfind("fontpeek-export: writes fonts in the forms other tools load", 0), 0u)
+      << help;
+  EXPECT_EQ(Run("-h", text), 0);
+  EXPECT_EQ(text, help);
+  EXPECT_EQ(Run("--to svg -h", text), 0);
+  EXPECT_EQ(text, help);
+  EXPECT_EQ(Run("--version", text), 0);
+  EXPECT_EQ(text, "fontpeek-export 0.1.0\n");
 }
 
 // A sheet's page goes where -o names it, a page named without a folder into the working one, its
