@@ -95,4 +95,28 @@ TEST(ImportInputs, TheProgramsOwnFilesIntoTheirOwnFolderAreUnchanged) {
   EXPECT_EQ(ReadAll(fonts + "/raw.fnt"), table);
 }
 
+// --codepage auto is what no --codepage does.
+TEST(ImportInputs, CodePageAutoIsTheDefault) {
+  TempDir dir;
+  std::string hex;
+  for (const std::uint32_t cp : {0x41u, 0x416u, 0x44Fu}) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%04X:%s\n", cp, std::string(32, '3').c_str());
+    hex += line;
+  }
+  std::ofstream(dir / "u.hex") << hex;
+  int status = 0;
+  const std::string plain = Import(dir / "u.hex -o " + dir / "a", status);
+  EXPECT_EQ(status, 0) << plain;
+  const std::string automatic = Import("--codepage auto " + dir / "u.hex -o " + dir / "b", status);
+  EXPECT_EQ(status, 0) << automatic;
+  EXPECT_NE(plain.find("written " + dir / "a/u-"), std::string::npos) << plain;
+  auto without = [&](std::string text, const std::string& folder) {
+    for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
+      text.erase(at, folder.size());
+    return text;
+  };
+  EXPECT_EQ(without(automatic, dir / "b"), without(plain, dir / "a"));
+}
+
 }  // namespace

@@ -211,6 +211,26 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
   }
 }
 
+// "--" ends the options, so that a file whose name starts with "-" can be an input; an output
+// folder that cannot be made ends the run with status 1 and one line, writing nothing.
+TEST_F(ToolRun, DashDashEndsTheOptionsAndAFolderThatCannotBeMadeFails) {
+  fs::copy_file(dir_ / "in/font.fnt", dir_ / "in/-font.fnt");
+  dir_.Write("file", {1});
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.name);
+    std::string text;
+    const std::string out = dir_ / (std::string(tool.name) + "-dash");
+    EXPECT_EQ(Shell("cd " + Quoted(dir_ / "in") + " && " + tool.path + " " + tool.form + " -o " +
+                        Quoted(out) + " -- -font.fnt",
+                    text),
+              0)
+        << text;
+    EXPECT_EQ(text.rfind("written " + out + "/-font.", 0), 0u) << text;
+    EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in/font.fnt"), dir_ / "file/out"), text), 1);
+    EXPECT_EQ(text, std::string(tool.name) + ": " + dir_ / "file/out: Not a directory\n");
+  }
+}
+
 TEST(Refusals, TheKindDecidesAndTheSummaryCountsSizesAsOne) {
   struct Case {
     const char* name;
