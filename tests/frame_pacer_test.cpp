@@ -43,4 +43,16 @@ TEST(Threads, TheFrameOfADueChangeIsFollowedByAnotherIdleWait) {
   EXPECT_LT(Clock::now() - start, 4s);
 }
 
+// A blocked sleep ends on the display's tick at or after its due time, not between two ticks, so
+// that the change it is due for is drawn just before a refresh shows it.
+TEST(Threads, AnIdleSleepEndsOnTheTickAfterItsDueTime) {
+  platform::FramePacer pacer(10ms);
+  pacer.Sleep(1);  // no input since: the next sleep may block
+  for (int round = 0; round < 3; ++round) {
+    const auto due = pacer.NextTick(Clock::now() + 20ms) + 3ms;  // 7 ms before a tick
+    pacer.Sleep(1, false, true, due);
+    EXPECT_GE(Clock::now(), pacer.NextTick(due)) << "round " << round;
+  }
+}
+
 }  // namespace
