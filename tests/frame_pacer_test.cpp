@@ -43,6 +43,21 @@ TEST(Threads, TheFrameOfADueChangeIsFollowedByAnotherIdleWait) {
   EXPECT_LT(Clock::now() - start, 4s);
 }
 
+// Input that comes during a blocked sleep's own time ends it only once that time has passed.
+TEST(Threads, InputEndsAnIdleSleepNeverBeforeItsTime) {
+  platform::FramePacer pacer(1ms);
+  pacer.Sleep(1);  // no input since: the next sleep may block
+  std::thread display([&] {
+    std::this_thread::sleep_for(5ms);
+    pacer.Input();
+  });
+  const auto start = Clock::now();
+  pacer.Sleep(30, false, true, start + 5s);
+  display.join();
+  EXPECT_GE(Clock::now() - start, 30ms);
+  EXPECT_LT(Clock::now() - start, 4s);
+}
+
 // A blocked sleep ends on the display's tick at or after its due time, not between two ticks, so
 // that the change it is due for is drawn just before a refresh shows it.
 TEST(Threads, AnIdleSleepEndsOnTheTickAfterItsDueTime) {
