@@ -155,7 +155,8 @@ TEST(Xbin, TheFontOfThePictureAfterItsPalette) {
       {"a palette alone", Xbin(16, 1), "an XBIN picture without a font of its own"},
       {"17 rows", Xbin(17, 2), "glyphs of 8x17: taller than 16 rows"},
       {"512 glyphs said, 256 there", Xbin(8, 2 | 16, 256), "truncated XBIN font"},
-      {"the header cut short", Text("XBIN\x1A\x02\x00\x01\x00\x10"), "truncated XBIN header"},
+      {"the header cut short", Bytes{'X', 'B', 'I', 'N', 0x1A, 2, 0, 1, 0, 16},
+       "truncated XBIN header"},
   };
   for (const auto& c : cases) EXPECT_EQ(Summary(fontlib::ReadInput(c.bytes)), c.want) << c.name;
 
