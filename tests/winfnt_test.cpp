@@ -328,7 +328,18 @@ TEST(WinFon, PeResourcesOfBothThirtyTwoAndSixtyFourBitFiles) {
     Bytes dataAsDirectory = Pe({greek.Build()}, plus);
     const std::size_t language = PeLayout::kRaw + 24 + 16 + 8;  // the first language entry
     Put32(dataAsDirectory, language + 20, 0x80000000u | 24);
-    EXPECT_EQ(Summary(fontlib::ReadInput(dataAsDirectory)), "damaged PE resource directory");
+    EXPECT_EQ(Summary(fontlib::ReadInput(dataAsDirectory)),
+              "a damaged entry in the PE resource directory");
+    // A damaged entry refuses its font alone: the fonts after it are read.
+    Bytes firstDamaged = Pe({greek.Build(), cyrillic.Build()}, plus);
+    const std::size_t firstLanguage = PeLayout::kRaw + 24 + 16 + 2 * 8;  // after two names
+    Put32(firstDamaged, firstLanguage + 20, 0x80000000u | 24);
+    EXPECT_EQ(Summary(fontlib::ReadInput(firstDamaged)),
+              "a damaged entry in the PE resource directory 1251:8");
+    Bytes firstOutside = Pe({greek.Build(), cyrillic.Build()}, plus);
+    Put32(firstOutside, firstLanguage + 20, 0x7FFF0000u);  // a data entry past the end
+    EXPECT_EQ(Summary(fontlib::ReadInput(firstOutside)),
+              "a font resource lies past the end of the file 1251:8");
     Bytes noFonts = Pe({greek.Build()}, plus);
     Put32(noFonts, PeLayout::kRaw + 16, 3);  // the type as RT_ICON
     EXPECT_EQ(Summary(fontlib::ReadInput(noFonts)), "no font resources (RT_FONT)");

@@ -277,10 +277,13 @@ InputRead ReadPe(ByteReader& in, std::uint64_t pe, const ReadOptions& options) {
   }
   std::size_t entriesLeft = kMaxEntries;
   // The entries of the directory at offset `at` from the root; none when it is damaged.
+  // Nothing is read before it is known to be there, so that one damaged entry leaves the
+  // reading of the others sound.
   auto entries = [&](std::uint64_t at, std::vector<std::pair<std::uint32_t, std::uint32_t>>& list) {
     const std::uint64_t dir = *root + at;
+    if (!in.Holds(dir, 16)) return false;
     const std::uint64_t count = std::uint64_t{in.U16(dir + 12)} + in.U16(dir + 14);
-    if (!in.Ok() || !in.Holds(dir + 16, 8 * count) || count > entriesLeft) return false;
+    if (!in.Holds(dir + 16, 8 * count) || count > entriesLeft) return false;
     entriesLeft -= count;
     list.clear();
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -298,22 +301,26 @@ InputRead ReadPe(ByteReader& in, std::uint64_t pe, const ReadOptions& options) {
       return Refused("damaged PE resource directory");
     }
     for (const auto& [name, nameAt] : names) {
+      // A font whose entries are damaged is refused, the others read.
       if (!(nameAt & kPeSubdirectory) || !entries(nameAt & ~kPeSubdirectory, languages)) {
-        return Refused("damaged PE resource directory");
+        out.fonts.push_back({std::nullopt, Refuse("a damaged entry in the PE resource directory")});
+        continue;
       }
       for (const auto& [language, dataAt] : languages) {
-        if (dataAt & kPeSubdirectory) return Refused("damaged PE resource directory");
         if (++fonts > kMaxFonts) return Refused("more than 256 font resources");
         const std::uint64_t data = *root + dataAt;
-        const std::uint32_t rva = in.U32(data);
-        const std::uint32_t size = in.U32(data + 4);
-        const auto at = sections.OffsetOf(rva);
-        if (!in.Ok() || !at) {
+        if (dataAt & kPeSubdirectory) {
+          out.fonts.push_back(
+              {std::nullopt, Refuse("a damaged entry in the PE resource directory")});
+          continue;
+        }
+        const auto at = in.Holds(data, 8) ? sections.OffsetOf(in.U32(data)) : std::nullopt;
+        if (!at) {
           out.fonts.push_back(
               {std::nullopt, Refuse("a font resource lies past the end of the file")});
           continue;
         }
-        AddResource(in, *at, size, options, out);
+        AddResource(in, *at, in.U32(data + 4), options, out);
       }
     }
   }
