@@ -339,9 +339,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
     const int top = CentredTop(psf->height);
-    // A font in its page's order is written byte for byte: no code it fills is blank. Else each
-    // code shows the glyph at that code when it names the code's character, else the first that
-    // does, else (counted in the line) a look-alike of the font's own, else nothing.
+    // A font in its page's order is written byte for byte: no code it fills is blank, but a
+    // code whose glyph names nothing shows the font's glyph of its character where there is one.
+    // Else each code shows the glyph at that code when it names the code's character, else the
+    // first that does, else (counted in the line) a look-alike of the font's own, else nothing.
     const bool inOrder = page && InPageOrder(*psf, *page);
     inPageOrder += inOrder;
     int borrowed = 0;
@@ -350,7 +351,11 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       const std::size_t at = static_cast<std::size_t>(code);
       const std::uint32_t u =
           page ? text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
-      if (!page || inOrder) {
+      const auto elsewhere = psf->first.find(u);
+      if (inOrder && at < psf->count && psf->names[at].empty() && u != 0 &&
+          elsewhere != psf->first.end()) {
+        glyph = elsewhere->second;
+      } else if (!page || inOrder) {
         if (at < psf->count) glyph = at;
       } else if (u != 0 && at < psf->count && psf->names[at].count(u)) {
         glyph = at;

@@ -235,7 +235,7 @@ TEST(PcForms, Fontx2XbinAndUnifontHexReadTheirFontsAndRefuseTheRest) {
             std::vector<std::string>{"the second 256 glyphs of its 512 left out"});
   const auto unifont = fontlib::ReadFont(Text(hex));
   ASSERT_TRUE(unifont.font) << unifont.error;
-  ASSERT_EQ(unifont.font->glyphs.size(), 2u);
+  ASSERT_EQ(unifont.font->glyphOf.size(), 2u);
   EXPECT_EQ(unifont.font->glyphs[unifont.font->glyphOf.at(0x42)][3], Reverse(StoredRow(0x42, 3)));
   EXPECT_EQ(unifont.font->notes,
             (std::vector<std::string>{"1 full-width glyph (16x16) passed over",

@@ -67,9 +67,11 @@ TEST(UnifontHex, TheGlyphsByCodePointAndWhatIsPassedOver) {
   ASSERT_TRUE(read.font) << read.error;
   const auto& font = *read.font;
   EXPECT_EQ(font.height, 16);
-  ASSERT_EQ(font.glyphs.size(), 2u);
+  // By code point: U+0000-U+00FF at 0-255, blank where the file has none.
+  ASSERT_EQ(font.glyphs.size(), 256u);
+  EXPECT_EQ(font.glyphOf.size(), 2u);
   for (const std::uint32_t cp : {0x41u, 0x42u}) {
-    ASSERT_TRUE(font.glyphOf.count(cp)) << cp;
+    ASSERT_EQ(font.glyphOf.count(cp) ? font.glyphOf.at(cp) : 0u, cp);
     for (int r = 0; r < 16; ++r) {
       EXPECT_EQ(font.glyphs[font.glyphOf.at(cp)][r], Reverse(StoredRow(static_cast<int>(cp), r)))
           << cp << ", row " << r;
@@ -86,8 +88,8 @@ TEST(UnifontHex, TheGlyphsByCodePointAndWhatIsPassedOver) {
   // One digit a nibble: "80" lights the leftmost pixel alone, "01" the rightmost.
   const auto edges = fontlib::ReadFont(Text("0041:8001" + std::string(28, '0') + "\n"));
   ASSERT_TRUE(edges.font);
-  EXPECT_EQ(edges.font->glyphs[0][0], 0x01);
-  EXPECT_EQ(edges.font->glyphs[0][1], 0x80);
+  EXPECT_EQ(edges.font->glyphs[0x41][0], 0x01);
+  EXPECT_EQ(edges.font->glyphs[0x41][1], 0x80);
 }
 
 // FONTX2: the width, height and code set bytes after the magic and the name, then 256 glyphs of
