@@ -60,7 +60,11 @@ Options ParseOptions(std::span<const Option> table, std::span<const std::string>
   return out;
 }
 
-Lines::Lines() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
+Lines::Lines(bool quiet) : quiet_(quiet) { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
+
+void Lines::Tell(const std::string& line) const {
+  if (!quiet_) Print(line);
+}
 
 void Lines::Print(const std::string& line) const {
   const SignalsHeld held;
@@ -69,22 +73,22 @@ void Lines::Print(const std::string& line) const {
 }
 
 void Tally::Written(const std::string& line) {
-  lines_.Print("written " + line);
+  lines_.Tell("written " + line);
   ++written_;
 }
 
 void Tally::Unchanged(const std::string& line) {
-  lines_.Print("unchanged " + line);
+  lines_.Tell("unchanged " + line);
   ++unchanged_;
 }
 
 void Tally::Duplicate(const std::string& line) {
-  lines_.Print("duplicate " + line);
+  lines_.Tell("duplicate " + line);
   ++duplicates_;
 }
 
 void Tally::NotAFont(const std::string& what, const std::string& why) {
-  lines_.Print("skipped " + what + ": " + why);
+  lines_.Tell("skipped " + what + ": " + why);
   ++notFonts_;
 }
 
@@ -116,7 +120,9 @@ std::string Tally::Summary() const {
                                          std::tuple{notFonts_, "not a font", "not fonts"}}) {
     if (count > 0) counts += ", " + std::to_string(count) + " " + (count == 1 ? one : more);
   }
-  return "summary: " + counts + ", " + std::to_string(refused) + " refused" + reasons;
+  const bool put = written_ + unchanged_ + duplicates_ > 0;
+  return "summary: " + counts + ", " + std::to_string(refused) + " refused" + reasons +
+         (put && !where_.empty() ? "; " + where_ : "");
 }
 
 std::string MakeOutputFolder(const std::string& dir) {
@@ -145,6 +151,16 @@ std::string Wrapped(std::string_view text, std::size_t width, std::string_view i
     at = space + 1;
   }
   return out + line + "\n";
+}
+
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_./+-,:@%=") == std::string::npos;
+  if (plain) return word;
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 int UsageError(std::string_view tool, const std::string& why, std::string_view usage) {

@@ -51,8 +51,15 @@ Options ParseOptions(std::span<const Option> table, std::span<const std::string>
 // in place).
 class Lines {
  public:
-  Lines();
+  // quiet: Tell prints nothing (-q, --quiet).
+  explicit Lines(bool quiet = false);
+  // A line that is always printed: a refusal, the summary.
   void Print(const std::string& line) const;
+  // A line that tells what went well, printed unless quiet.
+  void Tell(const std::string& line) const;
+
+ private:
+  bool quiet_ = false;
 };
 
 // What a run did, counted as it goes, and its one summary line and exit status: 1 when an input
@@ -77,8 +84,11 @@ class Tally {
   void Failed() { failed_ = true; }
 
   // "summary: N written[, N unchanged][, N duplicates][, N not fonts], N refused[: N REASON;
-  // ...]", the counts that are 0 but written and refused left out.
+  // ...][; WHERE]", the counts that are 0 but written and refused left out, and where (SetWhere)
+  // when the run put or found anything there.
   std::string Summary() const;
+  // Where the summary says the run's files are, and how to look at them.
+  void SetWhere(std::string where) { where_ = std::move(where); }
   int Status() const { return failed_ ? 1 : 0; }
 
  private:
@@ -86,6 +96,7 @@ class Tally {
   int written_ = 0, unchanged_ = 0, duplicates_ = 0, notFonts_ = 0;
   std::map<std::string, int> refusals_;  // summary words -> count
   bool failed_ = false;
+  std::string where_;
 };
 
 // Makes the folder at dir, with the folders above it, when it is missing. "" when dir is then a
@@ -95,6 +106,10 @@ std::string MakeOutputFolder(const std::string& dir);
 // text wrapped at its spaces into lines of at most width characters (a word longer than that
 // alone on its line), each begun with indent; ends with a line feed.
 std::string Wrapped(std::string_view text, std::size_t width, std::string_view indent = "");
+
+// word as a shell takes it back whole: as it is when it holds only plain characters, else in
+// single quotes.
+std::string ShellWord(const std::string& word);
 
 // Prints "TOOL: WHY" and the usage on stderr; returns 2, a usage error's status.
 int UsageError(std::string_view tool, const std::string& why, std::string_view usage);

@@ -169,7 +169,7 @@ std::string WriteAtomically(const Destination& dest, std::string_view bytes,
   if (dest.replace) {
     if (::rename(file.Path().c_str(), path.c_str()) != 0) return failed("cannot be replaced");
   } else if (!PlaceWithoutReplacing(file.Path(), path)) {
-    if (errno == EEXIST) return "exists (--force replaces it)";
+    if (errno == EEXIST) return std::string(kExists);
     return failed("cannot be written");
   }
   if (placed) placed();

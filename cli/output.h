@@ -46,14 +46,18 @@ enum class InPlace { kNothing, kSame, kInput, kOther };
 InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
                  const std::set<FileId>& inputs);
 
+// What WriteAtomically says when something is at dir/name already and dest.replace is false.
+inline constexpr std::string_view kExists = "exists (--force replaces it)";
+
 // Puts bytes at dir/name all or nothing: they are written to a temporary dot-file in dir (never
 // listed by the browser), flushed, and then linked into place without replacing anything, or
 // renamed over the old file when dest.replace. Whenever the process is killed, dir/name is the
 // old file or the whole new one. The mode follows the umask. placed runs right after the file
 // is in place with the ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) held, so that
 // such a signal cannot come between the two: a caller that prints the file's line there
-// leaves no file without its line. Returns "" when written, else the reason without the path
-// ("cannot be written: File too large"), with the system's own words for it. A caller that
+// leaves no file without its line. Returns "" when written, kExists when the name is taken,
+// else the reason without the path ("cannot be written: File too large"), with the system's own
+// words for it. A caller that
 // alone writes into dir (it holds a lock there) may name the temporary file, so that what a
 // killed run left under that name is its to clear; else it is a fresh hidden name each time.
 std::string WriteAtomically(const Destination& dest, std::string_view bytes,

@@ -182,17 +182,18 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
   return {best, {}};
 }
 
-std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, text::CodePage page) {
-  std::vector<std::uint32_t> lacking;
-  for (const auto& [script, letters] : ScriptsOf(font)) {
-    for (std::uint32_t cp : letters) {
-      if (!Holds(page, cp)) lacking.push_back(cp);
-    }
-  }
+std::optional<OtherPage> PageForScriptLacking(const SourceFont& font, text::CodePage page) {
   std::optional<OtherPage> best;
-  for (const auto& other : text::kCodePages) {
-    const int shown = Shown(other.page, lacking);
-    if (shown > 0 && (!best || shown > best->letters)) best = OtherPage{other.page, shown};
+  for (const auto& [script, letters] : ScriptsOf(font)) {
+    // A script of a few letters is a symbol or two borrowed, not one the font writes.
+    if (letters.size() < static_cast<std::size_t>(kScriptLetters) || Shown(page, letters) > 0) {
+      continue;
+    }
+    for (const auto& other : text::kCodePages) {
+      const int shown = Shown(other.page, letters);
+      if (shown > 0 && (!best || shown > best->letters))
+        best = OtherPage{other.page, shown, script};
+    }
   }
   return best;
 }

@@ -55,12 +55,13 @@ std::vector<PagePlan> PlanPages(const SourceFont& font, std::optional<int> conta
 
 struct OtherPage {
   text::CodePage page;
-  int letters = 0;  // of the font's letters that the page given lacks
+  int letters = 0;     // of the script that `page` lacks, that the other page shows
+  std::string script;  // its name, as Unicode names scripts ("Greek")
 };
 
-// The known page that shows the most of the font's letters that `page` lacks (the first such in
-// kCodePages); none when no page shows any of them.
-std::optional<OtherPage> PageForLettersLacking(const SourceFont& font, text::CodePage page);
+// The known page that shows the most letters of a script the font writes (kScriptLetters or
+// more of its letters) that `page` shows none of; none when `page` shows some of each.
+std::optional<OtherPage> PageForScriptLacking(const SourceFont& font, text::CodePage page);
 
 // Names the glyphs of a font held in `page`'s code order (a container's): code c shows the
 // page's character of c, for codes 1-255 that have one.

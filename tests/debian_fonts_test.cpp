@@ -376,7 +376,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       }
     }
     const std::string line = written.at(name);
-    EXPECT_EQ(line.find("own glyphs in that page's order") != std::string::npos, inOrder) << line;
+    EXPECT_EQ(line.find(", in that page's order") != std::string::npos, inOrder) << line;
     if (borrowed > 0) {
       EXPECT_NE(line.find(", " + std::to_string(borrowed) + " glyph"), std::string::npos) << line;
     } else {
@@ -481,7 +481,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
     const std::string base = Base(entry.path().filename().string());
     const auto source = pcfOutputOf.find(folder + "/" + base + ".pcf.gz");
     if (source == pcfOutputOf.end() || !pcfWritten.count(source->second) ||
-        pcfWritten.at(source->second).find(" of codes 0-31 and 127 ") == std::string::npos) {
+        pcfWritten.at(source->second).find(" at codes 0-31 and 127") == std::string::npos) {
       continue;
     }
     const std::string name = source->second;

@@ -530,7 +530,8 @@ TEST(ExportFonts, ContainersNamedByPageAndSizeAndBlankFontsRefused) {
                       "/sys.fon, code page 1253: 8x16, code page 1253\nwritten " + out +
                       "/sys-1251-8x12.f14 from " + in +
                       "/sys.fon, code page 1251: 8x12, code page 1251\nsummary: 2 written, 0 "
-                      "refused\n");
+                      "refused; in " +
+                      out + "\n");
   const Bytes raw = ReadAll(out + "/sys-1251-8x12.f14");
   ASSERT_EQ(raw.size(), 256u * 14);
   // Its 12 rows in the cell of 14, the baseline at the bottom: two blank rows on top.

@@ -368,7 +368,9 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
                       "1251, 29 codes without a glyph\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("summary: 1 written, 0 refused\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("summary: 1 written, 0 refused; fontpeek " + Out() + " shows them\n"),
+            std::string::npos)
+      << text;
   // Code 0xC0 of 1251 is glyph 0xC0 - 32 less the codes before it without a character (0x98):
   // centred in the 14-row cell, so one blank row on top.
   const Bytes file = ReadAll(Out() + "/cyr-1251.fnt");
@@ -389,7 +391,9 @@ TEST_F(ImportRun, AFontGoesToTheCodePageItCoversBestOrToEveryPageAsked) {
   EXPECT_NE(
       text.find("/cyr-koi8-r.fnt from " + input + ": 8x14, padded from 6x12, code page koi8-r, "),
       std::string::npos);
-  EXPECT_NE(text.find("summary: 2 written, 0 refused\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("summary: 2 written, 0 refused; fontpeek " + Out() + " shows them\n"),
+            std::string::npos)
+      << text;
 
   EXPECT_EQ(Run("--codepage 866,cp9999 " + dir_.Path() + "/cyr.psfu -o " + Out(), text), 2);
   EXPECT_NE(text.find("unknown code page \"cp9999\""), std::string::npos) << text;
@@ -507,7 +511,8 @@ TEST_F(ImportRun, ContainersGiveAFontPerPageAndSizeAndFoldersTheirFilesInOrder) 
       "/in/sub/dr.cpi: compressed DR-DOS code page file (DRFONT), "
       "not read\n"
       "summary: 3 written, 2 refused: 1 compressed DR-DOS code page file (DRFONT), not read; "
-      "1 truncated glyph data\n";
+      "1 truncated glyph data; fontpeek " +
+      Out() + " shows them\n";
   EXPECT_EQ(text, expected);
   // The glyphs as the container holds them.
   const Bytes file = ReadAll(Out() + "/EGA-850-8x14.fnt");
@@ -709,6 +714,10 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
     for (std::uint32_t cp : more) names.push_back({cp});
     return names;
   };
+  std::vector<std::uint32_t> greek;  // 24 Greek capitals
+  for (std::uint32_t cp = 0x391; greek.size() < 24; ++cp) {
+    if (cp != 0x3A2) greek.push_back(cp);
+  }
   std::vector<std::uint32_t> latin;  // 40 Latin-1 letters
   for (std::uint32_t cp = 0xC0; latin.size() < 40; ++cp) {
     if (cp != 0xD7) latin.push_back(cp);
@@ -763,7 +772,7 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"in its page's order: byte for byte",
        NamedPsf2(cp857),
        "",
-       "f-857.fnt: 8x8, code page 857, the font's own glyphs in that page's order\n",
+       "f-857.fnt: 8x8, code page 857, in that page's order\n",
        {{1, 1}, {20, 20}, {31, 31}, {127, 127}, {128, 128}, {255, 255}}},
       {"ASCII only: ties go to 437",
        NamedPsf2(ascii),
@@ -784,8 +793,8 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"a charset's own glyphs at 0-31 and 127 stay",
        CharsetBdf("ISO8859", "5", {1, 25, 65, 127, 0xB0}),
        "--codepage 1251",
-       "f-1251.fnt: 8x8, code page 1251, 249 codes without a glyph, 3 of codes 0-31 and 127 "
-       "with the font's own glyphs there",
+       "f-bdf-1251.fnt: 8x8, code page 1251, 249 codes without a glyph, 3 own glyphs at codes "
+       "0-31 and 127",
        {{1, 1}, {25, 25}, {127, 127}, {65, 65}, {0xC0, 0xB0}, {2, -1}}},
       {"--codepage own: a charset's font in its charset's page",
        CharsetBdf("ISO8859", "5", {1, 65, 0xB0}),
@@ -809,11 +818,24 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
        "f.fnt: 8x8, its first 256 glyphs in order (its characters are in no code page known "
        "here)\n",
        {{0, 0}, {1, 1}, {255, 255}}},
-      {"Hebrew and more Latin letters: the Hebrew page, and a word of the Latin one",
+      // Letters the page lacks of a script it shows some of are no word's worth (862 has á).
+      {"Hebrew and more Latin letters: the Hebrew page, and no word of the Latin one",
        NamedPsf2(withLetters(0x05D0, 27, latin)),
        "",
-       "of its letters that 862 lacks (--codepage 862,",
+       "f-862.fnt: 8x8, code page 862, 130 codes without a glyph\n",
        {{0x80, 95}, {0x9A, 95 + 26}, {0xA0, 95 + 27 + 0xE1 - 0xC0 - 1}}},
+      // A script the page shows none of is.
+      {"Cyrillic and Greek letters: a Cyrillic page, and a word of the Greek one",
+       NamedPsf2(withLetters(0x0410, 64, greek)),
+       "",
+       "f-iso8859-5.fnt: 8x8, code page iso8859-5, 64 codes without a glyph; 737 has its Greek "
+       "letters (--codepage iso8859-5,737 gives both)\n",
+       {{0xB0, 95}, {0x80, -1}}},
+      {"... but not where the pages are asked for",
+       NamedPsf2(withLetters(0x0410, 64, greek)),
+       "--codepage 866",
+       "f-866.fnt: 8x8, code page 866, 96 codes without a glyph\n",
+       {{0x80, 95}}},
       {"Latin letters only: a page shown whole first",
        NamedPsf2(pc437And(0xA0, 0xFF)),
        "",
@@ -861,8 +883,8 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"a look-alike of the font's own, counted",
        NamedPsf2(withLetters(0x25B6, 1)),
        "",
-       "f-437.fnt: 8x8, code page 437, 159 codes without a glyph, 1 glyph borrowed from "
-       "look-alikes\n",
+       "f-437.fnt: 8x8, code page 437, 159 codes without a glyph, 1 glyph borrowed from a "
+       "look-alike\n",
        {{16, 95}, {17, -1}}},
       {"private use only",
        NamedPsf2(privateUse),
@@ -997,7 +1019,8 @@ TEST_F(ImportRun, LinksToFontFilesInAFolderAreImportedLikeTheFiles) {
                       "character names)\nwritten " +
                       Out() + "/link-8x16.fnt from " + in +
                       "/link.F16: 8x16, its first 256 glyphs in order (raw without "
-                      "character names)\nsummary: 2 written, 0 refused\n");
+                      "character names)\nsummary: 2 written, 0 refused; fontpeek " +
+                      Out() + " shows them\n");
   fs::create_directories(dir_.Path() + "/direct");
   EXPECT_EQ(Run(dir_.Path() + "/elsewhere/EGA.F16 -o " + dir_.Path() + "/direct", text), 0);
   EXPECT_EQ(ReadAll(Out() + "/link-8x16.fnt"), ReadAll(dir_.Path() + "/direct/EGA-8x16.fnt"));

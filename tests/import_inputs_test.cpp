@@ -51,14 +51,16 @@ TEST(ImportInputs, AFolderIsTakenInTheOrderOfItsPaths) {
                       "/b.fnt" + kept + "duplicate " + in + "/b/z.fnt: the same font as " + in +
                       "/b.fnt, " + out +
                       "/b.fnt\nsummary: 3 written, 1 duplicate, 0 "
-                      "refused\n");
+                      "refused; fontpeek " +
+                      out + " shows them\n");
   // Named, in the order given: the folder's file first.
   fs::remove_all(out);
   text = Import(in + "/b/z.fnt " + in + "/b.fnt -o " + out, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text, "written " + out + "/z.fnt from " + in + "/b/z.fnt" + kept + "duplicate " + in +
                       "/b.fnt: the same font as " + in + "/b/z.fnt, " + out +
-                      "/z.fnt\nsummary: 1 written, 1 duplicate, 0 refused\n");
+                      "/z.fnt\nsummary: 1 written, 1 duplicate, 0 refused; fontpeek " + out +
+                      " shows them\n");
 }
 
 // The program's own font files, imported into the folder that holds them: each is the very file
@@ -79,7 +81,8 @@ TEST(ImportInputs, TheProgramsOwnFilesIntoTheirOwnFolderAreUnchanged) {
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(text, "unchanged " + fonts + "/cp866-8x16.fnt from " + fonts +
                         "/cp866-8x16.fnt\nunchanged " + fonts + "/mine.fnt from " + fonts +
-                        "/mine.fnt\nsummary: 0 written, 2 unchanged, 0 refused\n");
+                        "/mine.fnt\nsummary: 0 written, 2 unchanged, 0 refused; fontpeek " + fonts +
+                        " shows them\n");
   }
   EXPECT_EQ(ReadAll(fonts + "/cp866-8x16.fnt"), before);
   // A raw table named .fnt would become a font file of its own name: it is an input.

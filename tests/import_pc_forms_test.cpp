@@ -277,7 +277,8 @@ TEST(PcForms, TheToolWritesEachFittingFontAndSaysWhatItPassedOver) {
                       "refused " +
                       dir.Path() +
                       "/sys.fon, code page 1251: glyphs of 10x16: wider than 8 pixels\n"
-                      "summary: 2 written, 1 refused: 1 glyphs wider than 8 pixels\n");
+                      "summary: 2 written, 1 refused: 1 fonts wider than 8 pixels; fontpeek " +
+                      out + " shows them\n");
   const Bytes file = ReadAll(out + "/sys-1251-8x8.fnt");
   ASSERT_EQ(file.size(), 5u + 256 * 8);
   EXPECT_EQ(file[5 + 0xC6 * 8 + 2], Reverse(StoredRow(0xC6, 2)));

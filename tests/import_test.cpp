@@ -862,7 +862,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          "{in} -o {in}/out",
          0,
          {"skipped {in}/out: the output folder, not read\n",
-          "summary: 0 written, 2 unchanged, 0 refused\n"}}},
+          "summary: 0 written, 2 unchanged, 0 refused; fontpeek {in}/out shows them\n"}}},
        "in/out",
        {"a-8x16.fnt 4101", "b-8x8.fnt 2053"}},
       {"the output folder named as an input is refused",
@@ -901,7 +901,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          },
          "{in} {in}/a.F16 {in}/soft.F16 -o {out}",
          0,
-         {"summary: 1 written, 0 refused\n"},
+         {"summary: 1 written, 0 refused; fontpeek {out} shows them\n"},
          {"duplicate", "hard", "soft"}}},
        "out",
        {"a-8x16.fnt 4101"}},
@@ -916,7 +916,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          "{in} -o {out}",
          0,
          {"unchanged {out}/a-8x16.fnt from {in}/a.F16\n",
-          "summary: 0 written, 1 unchanged, 0 refused\n"}}},
+          "summary: 0 written, 1 unchanged, 0 refused; fontpeek {out} shows them\n"}}},
        "out",
        {"a-8x16.fnt 4101"}},
       {"another font under the output's name exists",
@@ -936,7 +936,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          0,
          {"unchanged {out}/x-8x16.fnt from {in}/x.F16\n",
           "duplicate {in}/x.F16.gz: the same font as {in}/x.F16, {out}/x-8x16.fnt\n",
-          "summary: 0 written, 1 unchanged, 1 duplicate, 0 refused\n"}}},
+          "summary: 0 written, 1 unchanged, 1 duplicate, 0 refused; fontpeek {out} shows them\n"}}},
        "out",
        {"x-8x16.fnt 4101"}},
       {"inputs giving the same font give one file",
@@ -945,14 +945,14 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          0,
          {"duplicate {in}/a.F16.gz: the same font as {in}/a.F16, {out}/a-8x16.fnt\n",
           "duplicate {in}/c.F16: the same font as {in}/a.F16, {out}/a-8x16.fnt\n",
-          "summary: 1 written, 2 duplicates, 0 refused\n"}}},
+          "summary: 1 written, 2 duplicates, 0 refused; fontpeek {out} shows them\n"}}},
        "out",
        {"a-8x16.fnt 4101"}},
       {"the same font under two pages asked for is two files",
        {{write("in/a.bdf", Bdf("ENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n")),
          "--codepage iso8859-1,iso8859-15 {in}/a.bdf -o {out}",
          0,
-         {"summary: 2 written, 0 refused\n"},
+         {"summary: 2 written, 0 refused; fontpeek {out} shows them\n"},
          {"duplicate"}}},
        "out",
        {"a-bdf-iso8859-1.fnt 2053", "a-bdf-iso8859-15.fnt 2053"}},
@@ -974,7 +974,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          "{in} -o {out}",
          0,
          {"skipped {in}/fonts.dir: not a font", "skipped {in}/README: not a font", aWritten,
-          "summary: 1 written, 4 not fonts, 0 refused\n"}},
+          "summary: 1 written, 4 not fonts, 0 refused; fontpeek {out} shows them\n"}},
         {nullptr, "{in}/README -o {out}", 1, {"refused {in}/README: not a font"}},
         {nullptr, "{in} {in}/README -o {out}", 1, {"refused {in}/README: not a font"}}},
        "out",
@@ -988,7 +988,7 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          "{in} -o {out}",
          0,
          {"skipped {in}/locked: cannot be listed: Permission denied\n",
-          "summary: 1 written, 0 refused\n"},
+          "summary: 1 written, 0 refused; fontpeek {out} shows them\n"},
          {},
          true},
         {nullptr,
@@ -1010,7 +1010,8 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          0,
          {"followed {in}/link: a link to a folder, followed\n",
           "skipped {in}/link/loop: a link to a folder walked already, not walked again\n",
-          "written {out}/b-8x8.fnt from {in}/link/b.F08: 8x8", "summary: 2 written, 0 refused\n"}}},
+          "written {out}/b-8x8.fnt from {in}/link/b.F08: 8x8",
+          "summary: 2 written, 0 refused; fontpeek {out} shows them\n"}}},
        "out",
        {"a-8x16.fnt 4101", "b-8x8.fnt 2053"}},
       {"a path too long is passed over",
@@ -1034,7 +1035,8 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
          },
          "{in} -o {out}",
          0,
-         {"ddd: path too long, not read\n", "summary: 1 written, 0 refused\n"}}},
+         {"ddd: path too long, not read\n",
+          "summary: 1 written, 0 refused; fontpeek {out} shows them\n"}}},
        "out",
        {"a-8x16.fnt 4101"}},
       // Reasons and usage.
@@ -1190,8 +1192,9 @@ TEST_F(ImportCommand, TheSummaryCountsRefusalsByReason) {
   std::string text;
   // Files found in a folder may be refused without failing the run.
   EXPECT_EQ(Run(dir_ / "in" + " -o " + dir_ / "out", &text), 0) << text;
-  EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 glyphs wider than 8 pixels; 2 truncated "
-                      "glyph data\n"),
+  EXPECT_NE(text.find("\nsummary: 1 written, 4 refused: 2 fonts wider than 8 pixels; 2 truncated "
+                      "glyph data; fontpeek " +
+                      dir_ / "out" + " shows them\n"),
             std::string::npos)
       << text;
 }

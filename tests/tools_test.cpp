@@ -127,7 +127,12 @@ TEST_F(ToolRun, FilesInAFolderThatAreNoFontsArePassedOverAndNamedOnesRefused) {
     EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in"), out), text), 0) << text;
     EXPECT_NE(text.find("skipped " + dir_ / "in/README: not a font"), std::string::npos) << text;
     EXPECT_NE(text.find("skipped " + dir_ / "in/empty: empty file"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nsummary: 1 written, 2 not fonts, 0 refused\n"), std::string::npos)
+    // The summary names where the fonts went, and how each tool's user looks at them.
+    const std::string where = std::string(tool.name) == "fontpeek-import"
+                                  ? "fontpeek " + out + " shows them"
+                                  : "in " + out;
+    EXPECT_NE(text.find("\nsummary: 1 written, 2 not fonts, 0 refused; " + where + "\n"),
+              std::string::npos)
         << text;
     // Named, the same files are refused, and the run fails.
     const std::string named = dir_ / (std::string(tool.name) + "-named");
@@ -262,7 +267,7 @@ TEST(Refusals, TheKindDecidesAndTheSummaryCountsSizesAsOne) {
        {'h', 'i', '\n'},
        fontlib::Refusal::kNotAFont,
        "not a font of a known form (plain text)"},
-      {"12 pixels wide", wide, fontlib::Refusal::kTooLarge, "glyphs wider than 8 pixels"},
+      {"12 pixels wide", wide, fontlib::Refusal::kTooLarge, "fonts wider than 8 pixels"},
       {"truncated",
        {0x72, 0xB5, 0x4A, 0x86, 0},
        fontlib::Refusal::kDamaged,

@@ -209,7 +209,7 @@ TEST(PcForms, TheToolTakesEachFormAndNamesTheLineOfADamagedHex) {
                       "XBIN without character names), the second 256 glyphs of its 512 left "
                       "out\nrefused " +
                       in + "spaced.hex: " + Line(4) + "\nsummary: 3 written, 1 refused: 1 " +
-                      Line(4) + "\n");
+                      Line(4) + "; fontpeek " + out + " shows them\n");
   const Bytes lower = ReadAll(out + "/lower-866.fnt");
   ASSERT_EQ(lower.size(), 5u + 256 * 16);
   for (int r = 0; r < 16; ++r) {

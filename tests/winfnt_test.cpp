@@ -390,7 +390,9 @@ TEST(WinFon, TheToolWritesEveryFontOfAFntOrFonOfEitherPeForm) {
                       held + "duplicate " + dir / "x64.fon" +
                       ", code page 1251: the same font as " + dir / "courier.fnt" +
                       ", code page 1251, " + out +
-                      "/courier-1251-8x12.fnt\nsummary: 2 written, 1 duplicate, 0 refused\n");
+                      "/courier-1251-8x12.fnt\nsummary: 2 written, 1 duplicate, 0 refused; "
+                      "fontpeek " +
+                      out + " shows them\n");
   const Bytes file = ReadAll(out + "/courier-1251-8x12.fnt");
   ASSERT_EQ(file.size(), 5u + 256 * 14);
   // Two blank rows on top, then the glyph down to the cell's bottom row.

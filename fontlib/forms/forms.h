@@ -90,7 +90,7 @@ inline std::optional<ReadResult> SizeRefusal(long long width, long long height,
                                   std::pair{height > 16, ": taller than 16 rows"}}) {
     if (over) {
       return ReadResult{std::nullopt, size + why, Refusal::kTooLarge,
-                        "glyphs" + std::string(why).substr(1)};
+                        "fonts" + std::string(why).substr(1)};
     }
   }
   if (width < 1 || height < 1) return Refuse(size);

@@ -72,13 +72,14 @@ void ExportFont(Run& run, const cli::Input& input, const fontlib::Loaded& loaded
 
 int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines) {
   Run run(settings, lines);
+  run.tally.SetWhere("in " + settings.dir);
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());
   for (const auto& note : inputs.notes) {
     if (note.kind == cli::InputNote::kRefused) {
       run.tally.Refused(note.path, note.what, note.what, true);
     } else {
-      lines.Print((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
-                  ": " + note.what);
+      lines.Tell((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
+                 ": " + note.what);
     }
   }
   for (const auto& input : inputs.files) {

@@ -37,7 +37,8 @@ constexpr cli::Option kOptions[] = {
     {"--scale", "a scale"}, {"-o", "a folder"},
     {"--sheet", ""},        {"--force", ""},
     {"--help", ""},         {"-h", ""},
-    {"--version", ""},
+    {"--version", ""},      {"-q", ""},
+    {"--quiet", ""},
 };
 
 int Usage(const std::string& why) { return cli::UsageError(kTool, why, kUsage); }
@@ -124,10 +125,10 @@ exporter::Settings SettingsOf(const cli::Options& options, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::Lines lines;
   const std::vector<std::string> words(argv + std::min(argc, 1), argv + std::max(argc, 0));
   const cli::Options options = cli::ParseOptions(kOptions, words);
   if (!options.error.empty()) return Usage(options.error);
+  const cli::Lines lines(options.Has("-q") || options.Has("--quiet"));
   if (options.Has("--help") || options.Has("-h")) {
     Help();
     return 0;

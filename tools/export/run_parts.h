@@ -30,8 +30,7 @@ inline Failure WriteWhole(const std::string& dir, const std::string& name, bool 
   const std::string error = cli::WriteAtomically({dir, name, force}, bytes, placed, temporary);
   if (error.empty()) return {};
   const std::string path = dir + "/" + name;
-  if (error.rfind("exists", 0) == 0)
-    return {path + " " + error, "the output exists (--force replaces it)"};
+  if (error == cli::kExists) return {path + " " + error, "the output exists (--force replaces it)"};
   return {path + ": " + error, error};
 }
 

@@ -276,7 +276,7 @@ std::optional<cli::Inputs> SheetInputs(SheetRun& run) {
     }
     if (charts && cli::FileIdOf(note.path, false) == charts) continue;
     const bool followed = note.kind == cli::InputNote::kFollowed;
-    run.lines.Print((followed ? "followed " : "skipped ") + note.path + ": " + note.what);
+    run.lines.Tell((followed ? "followed " : "skipped ") + note.path + ": " + note.what);
     if (!followed) run.notShown.push_back({text::Shown(note.path), note.what});
   }
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());

@@ -127,6 +127,17 @@ void PlaceFont(Run& run, const Output& out, const std::string& line) {
       KeepFacts(run, out, written);
       run.tally.Written(written);
     });
+    // Another run put a file there since: the same font is unchanged, another refused.
+    if (error == cli::kExists) {
+      const Placing again = PlacingOf(run, out, dest);
+      if (again == Placing::kWrite) {
+        run.tally.Refused(out.what, run.PathOf(out.name) + " " + error, error, out.input.named);
+      }
+      if (again != Placing::kUnchanged) return;
+      run.givenBy[out.name] = {out.what, out.input.path};
+      run.nameOf.emplace(out.file, out.name);
+      return;
+    }
     if (!error.empty()) {
       // A converter fault's line names no file; the system's reasons name the file they concern.
       const bool internal = error.rfind("internal error: ", 0) == 0;
@@ -140,35 +151,30 @@ void PlaceFont(Run& run, const Output& out, const std::string& line) {
   run.nameOf.emplace(out.file, out.name);
 }
 
-// What a written line says of the glyphs of a font mapped to a page, after the page.
+// What a written line says of the glyphs of a font mapped to a page, after the page; the page
+// that has a script the chosen one lacks only where the user asked for no page.
 std::string MappedLineOf(const fontlib::SourceFont& font, text::CodePage page,
-                         const fontlib::Converted& converted) {
+                         const fontlib::Converted& converted, bool pagesAsked) {
   const std::string name(text::NameOfCodePage(page));
   std::string line;
-  if (converted.inPageOrder) line += ", the font's own glyphs in that page's order";
-  if (converted.missing > 0) {
-    line += ", " + std::to_string(converted.missing) +
-            (converted.missing == 1 ? " code without a glyph" : " codes without a glyph");
-  }
-  if (converted.ownAtCode > 0) {
-    line += ", " + std::to_string(converted.ownAtCode) +
-            " of codes 0-31 and 127 with the font's own glyphs there (not the PC's symbols)";
-  }
-  if (converted.borrowed > 0) {
-    line += ", " + std::to_string(converted.borrowed) +
-            (converted.borrowed > 1 ? " glyphs" : " glyph") + " borrowed from look-alikes";
-  }
-  if (const auto other = fontlib::PageForLettersLacking(font, page)) {
+  if (converted.inPageOrder) line += ", in that page's order";
+  const auto count = [&](int n, const char* one, const char* more) {
+    if (n > 0) line += ", " + std::to_string(n) + " " + (n == 1 ? one : more);
+  };
+  count(converted.missing, "code without a glyph", "codes without a glyph");
+  count(converted.ownAtCode, "own glyph at codes 0-31 and 127", "own glyphs at codes 0-31 and 127");
+  count(converted.borrowed, "glyph borrowed from a look-alike", "glyphs borrowed from look-alikes");
+  if (const auto other = pagesAsked ? std::nullopt : fontlib::PageForScriptLacking(font, page)) {
     const std::string otherName(text::NameOfCodePage(other->page));
-    line += "; " + otherName + " has " + std::to_string(other->letters) + " of its letters that " +
-            name + " lacks (--codepage " + name + "," + otherName + " gives both)";
+    line += "; " + otherName + " has its " + other->script + " letters (--codepage " + name + "," +
+            otherName + " gives both)";
   }
   return line;
 }
 
 // What a written line says of an output's glyphs, after its size.
 std::string PageLineOf(const fontlib::SourceFont& font, std::optional<int> containerPage,
-                       const PagePlan& plan, const fontlib::Converted& converted) {
+                       const PagePlan& plan, const fontlib::Converted& converted, bool pagesAsked) {
   if (!plan.page) {
     if (containerPage) {
       return ", code page " + std::to_string(*containerPage) +
@@ -179,7 +185,7 @@ std::string PageLineOf(const fontlib::SourceFont& font, std::optional<int> conta
   }
   const std::string name(text::NameOfCodePage(*plan.page));
   if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
-  return ", code page " + name + MappedLineOf(font, *plan.page, converted);
+  return ", code page " + name + MappedLineOf(font, *plan.page, converted, pagesAsked);
 }
 
 // What names an output of the font in made by plan.
@@ -235,7 +241,7 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
   if (font.width != 8 || font.readHeight != font.height) {
     line += ", padded from " + std::to_string(font.width) + "x" + std::to_string(font.readHeight);
   }
-  line += PageLineOf(font, in.containerPage, plan, out.converted);
+  line += PageLineOf(font, in.containerPage, plan, out.converted, !run.settings.pages.empty());
   for (const auto& note : font.notes) line += ", " + note;
   out.file = fontlib::FontFileOf(out.converted);
   // A font file of the program's own keeps the facts it has, where it has them.
@@ -270,6 +276,7 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
 
 int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines) {
   Run run(settings, lines);
+  run.tally.SetWhere("fontpeek " + cli::ShellWord(settings.dir) + " shows them");
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
   if (const auto refused = run.fills.Open(settings.fills)) {
     std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", text::Shown(refused->path).c_str(),
@@ -284,8 +291,8 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
     if (note.kind == cli::InputNote::kRefused) {
       run.tally.Refused(note.path, note.what, note.what, true);
     } else {
-      lines.Print((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
-                  ": " + note.what);
+      lines.Tell((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
+                 ": " + note.what);
     }
   }
   for (const auto& input : inputs.files) {

@@ -37,6 +37,8 @@ constexpr cli::Option kOptions[] = {
     {"--help", ""},
     {"-h", ""},
     {"--version", ""},
+    {"-q", ""},
+    {"--quiet", ""},
 };
 
 int Usage(const std::string& why) { return cli::UsageError(kTool, why, kUsage); }
@@ -154,10 +156,10 @@ std::string OutputFolder(const cli::Options& options, int& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::Lines lines;
   const std::vector<std::string> words(argv + std::min(argc, 1), argv + std::max(argc, 0));
   const cli::Options options = cli::ParseOptions(kOptions, words);
   if (!options.error.empty()) return Usage(options.error);
+  const cli::Lines lines(options.Has("-q") || options.Has("--quiet"));
   if (options.Has("--help") || options.Has("-h")) {
     Help();
     return 0;
