@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <tuple>
+#include <vector>
 
 #include "cli/output.h"
 #include "text/utf8.h"
@@ -107,22 +109,47 @@ void Tally::Refused(const std::string& what, const fontlib::ReadResult& read, bo
   }
 }
 
+void Tally::SetWhere(const std::string& before, const std::string& path, const std::string& after) {
+  where_ = before + ShellWord(path) + after;
+  whereWords_ = before.size() + after.size();
+}
+
 std::string Tally::Summary() const {
   int refused = 0;
-  std::string reasons;
-  for (const auto& [summary, count] : refusals_) {
-    refused += count;
-    reasons += (reasons.empty() ? ": " : "; ") + std::to_string(count) + " " + summary;
-  }
+  for (const auto& [summary, count] : refusals_) refused += count;
   std::string counts = std::to_string(written_) + " written";
   for (const auto& [count, one, more] : {std::tuple{unchanged_, "unchanged", "unchanged"},
                                          std::tuple{duplicates_, "duplicate", "duplicates"},
                                          std::tuple{notFonts_, "not a font", "not fonts"}}) {
     if (count > 0) counts += ", " + std::to_string(count) + " " + (count == 1 ? one : more);
   }
-  const bool put = written_ + unchanged_ + duplicates_ > 0;
-  return "summary: " + counts + ", " + std::to_string(refused) + " refused" + reasons +
-         (put && !where_.empty() ? "; " + where_ : "");
+  counts = "summary: " + counts + ", " + std::to_string(refused) + " refused";
+  const bool put = written_ + unchanged_ + duplicates_ > 0 && !where_.empty();
+  // The reasons that fit, the most common first; listed in the order of their words.
+  std::vector<std::pair<int, std::string>> common;
+  for (const auto& [summary, count] : refusals_) common.emplace_back(-count, summary);
+  std::sort(common.begin(), common.end());
+  const std::string others = "; " + std::to_string(refused) + " for other reasons";
+  std::size_t width = counts.size() + (put ? 2 + whereWords_ : 0);
+  std::set<std::string> listed;
+  int left = refused;
+  for (const auto& [minusCount, summary] : common) {
+    const std::size_t more = 2 + std::to_string(-minusCount).size() + 1 + summary.size();
+    const bool last = left + minusCount == 0;
+    if (width + more + (last ? 0 : others.size()) > kLineWidth) break;
+    width += more;
+    left += minusCount;
+    listed.insert(summary);
+  }
+  std::string reasons;
+  for (const auto& summary : listed) {
+    reasons +=
+        (reasons.empty() ? ": " : "; ") + std::to_string(refusals_.at(summary)) + " " + summary;
+  }
+  if (left > 0) {
+    reasons += (reasons.empty() ? ": " : "; ") + std::to_string(left) + " for other reasons";
+  }
+  return counts + reasons + (put ? "; " + where_ : "");
 }
 
 std::string MakeOutputFolder(const std::string& dir) {

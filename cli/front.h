@@ -85,10 +85,13 @@ class Tally {
 
   // "summary: N written[, N unchanged][, N duplicates][, N not fonts], N refused[: N REASON;
   // ...][; WHERE]", the counts that are 0 but written and refused left out, and where (SetWhere)
-  // when the run put or found anything there.
+  // when the run put or found anything there. The line stays within kLineWidth characters
+  // beside the folder it names: the most common reasons are listed, the rest counted as "N for
+  // other reasons" (their refused lines say each).
   std::string Summary() const;
-  // Where the summary says the run's files are, and how to look at them.
-  void SetWhere(std::string where) { where_ = std::move(where); }
+  // Where the summary says the run's files are, and how to look at them: before, the folder at
+  // path (as a shell word), after.
+  void SetWhere(const std::string& before, const std::string& path, const std::string& after);
   int Status() const { return failed_ ? 1 : 0; }
 
  private:
@@ -97,7 +100,11 @@ class Tally {
   std::map<std::string, int> refusals_;  // summary words -> count
   bool failed_ = false;
   std::string where_;
+  std::size_t whereWords_ = 0;  // the length of where_ less its folder
 };
+
+// The longest line the tools print, beside the paths it names.
+inline constexpr std::size_t kLineWidth = 160;
 
 // Makes the folder at dir, with the folders above it, when it is missing. "" when dir is then a
 // folder, else why not ("out: Permission denied", "out is not a folder").

@@ -109,6 +109,36 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+FamilyName FamilyOfName(const std::string& fileName) {
+  bool sized = false;
+  const std::string name = WithoutSourceEndings(FileNameOf(fileName), sized);
+  const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto isLetter = [&](char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); };
+  // The name's words: runs of letters or of digits, letters split where a capital starts a word
+  // ("TerminusBold", "VGABold"); each with whether it follows digits directly.
+  std::vector<std::pair<std::string, bool>> words;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!isLetter(c) && !IsDigit(c)) continue;
+    const char before = i > 0 ? name[i - 1] : ' ';
+    const bool starts =
+        words.empty() || (isLetter(c) != isLetter(before)) ||
+        (!isLetter(before) && !IsDigit(before)) || (isUpper(c) && !isUpper(before)) ||
+        (isUpper(c) && i + 1 < name.size() && name[i + 1] >= 'a' && name[i + 1] <= 'z');
+    if (starts) words.emplace_back("", IsDigit(before));
+    words.back().first += Lower(c);
+  }
+  FamilyName out;
+  for (const auto& [word, afterDigits] : words) {
+    const bool style = word == "bold" || word == "italic" || word == "oblique" ||
+                       (afterDigits && (word == "b" || word == "o" || word == "bo" || word == "i" ||
+                                        word == "bi" || word == "n"));
+    std::string& to = style ? out.style : out.family;
+    to += (to.empty() ? "" : "-") + word;
+  }
+  return out;
+}
+
 std::optional<text::CodePage> PageOfName(const std::string& fileName) {
   bool sized = false;
   std::optional<text::CodePage> page;

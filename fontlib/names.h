@@ -38,6 +38,17 @@ bool HasRawEnding(const std::string& fileName);
 // ending ("cp866-8x16.fnt" -> "cp866-8x16").
 std::string StemOf(const std::string& path);
 
+// A file name as a family's member: the family is what the name says less its source endings and
+// the words that say a weight or slant ("Bold", "Italic", "Oblique"; "B", "O", "BO", "I", "BI",
+// "N" only right after the size's digits, as in "6x13B" or "ter-u16n"), in lower case; style is
+// those words. "6x13", "6x13B" and "6x13O" are one family of three styles, as are
+// "Lat2-Terminus16" and "Lat2-TerminusBold16".
+struct FamilyName {
+  std::string family;  // empty when the name is all style
+  std::string style;
+};
+FamilyName FamilyOfName(const std::string& fileName);
+
 struct OutputFacts {
   std::optional<int> containerPage;  // the code page a container holds the font in
   int width = 8, height = 0;         // the glyph size as read

@@ -182,6 +182,34 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
   return {best, {}};
 }
 
+PageChoice ChooseFamilyPage(const std::vector<const SourceFont*>& family) {
+  if (family.empty()) return {};
+  // One font of every glyph of the family, each character on the first member's glyph of it
+  // and on the others' as later glyphs.
+  SourceFont all;
+  all.height = family.front()->height;
+  all.positional = false;
+  all.charsetPage = family.front()->charsetPage;
+  all.namedPage = family.front()->namedPage;
+  for (const SourceFont* font : family) {
+    const std::size_t first = all.glyphs.size();
+    all.glyphs.insert(all.glyphs.end(), font->glyphs.begin(), font->glyphs.end());
+    for (const auto& [cp, glyph] : font->glyphOf) {
+      if (!all.glyphOf.emplace(cp, first + glyph).second)
+        all.laterGlyphsOf.emplace(cp, first + glyph);
+    }
+    for (const auto& [cp, glyph] : font->laterGlyphsOf)
+      all.laterGlyphsOf.emplace(cp, first + glyph);
+    for (const auto& [code, glyph] : font->ownGlyphAt) all.ownGlyphAt.emplace(code, first + glyph);
+    if (font->namedPage != all.namedPage) all.namedPage.reset();
+  }
+  return ChooseCodePage(all);
+}
+
+bool ChoosesItsPage(const SourceFont& font, std::optional<int> containerPage) {
+  return !containerPage && !font.declared && NamesCharacters(font);
+}
+
 std::optional<OtherPage> PageForScriptLacking(const SourceFont& font, text::CodePage page) {
   std::optional<OtherPage> best;
   for (const auto& [script, letters] : ScriptsOf(font)) {

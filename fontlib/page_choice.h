@@ -37,11 +37,22 @@ struct PageChoice {
 //   then 437; then the fewest codes left blank; then the first in kCodePages.
 PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>& fills = {});
 
+// The page for the fonts of one family (fonts of one charset whose names differ only by weight or
+// slant, FamilyOfName): ChooseCodePage of their glyphs together, so that its regular, bold and
+// oblique fonts can be compared code for code.
+PageChoice ChooseFamilyPage(const std::vector<const SourceFont*>& family);
+
+// Whether --codepage auto leaves the font's page to ChooseCodePage: a font that names its
+// characters, neither a container's nor one that says its page itself.
+bool ChoosesItsPage(const SourceFont& font, std::optional<int> containerPage);
+
 // One output of a font: its glyphs mapped to a page, or kept in the order they come in.
 struct PagePlan {
   std::optional<text::CodePage> page;  // the page written in; none: no known page
   bool keptInOrder = false;            // the glyphs as they come (a container's, or no names)
-  std::string why;                     // why a font that names its characters keeps its order
+  // Why a font that names its characters keeps its order; for one mapped, why to that page ("the
+  // page of its family ...") where it is not the font's own choice.
+  std::string why;
 };
 
 // The pages a font goes to: asked lists the pages (none: the font's own order) that

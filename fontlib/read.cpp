@@ -64,6 +64,7 @@ InputRead RefuseBlank(InputRead read) {
   for (auto& in : read.fonts) {
     if (in.read.font && !PlacesALitGlyph(*in.read.font)) {
       in.read = Refuse("every glyph it can place is blank", Refusal::kBlank);
+      in.read.summary = "blank fonts";
     }
   }
   return read;

@@ -198,6 +198,12 @@ void ExpectReadableNames(const std::map<std::string, std::string>& written) {
   }
 }
 
+// No line is longer than 160 characters beside the paths it names.
+void ExpectShortLines(const std::string& output) {
+  const auto [length, line] = testing_support::LongestLineBesidePaths(output);
+  EXPECT_LE(length, 160u) << line;
+}
+
 // A second run over the same folders writes nothing: every output is there, unchanged.
 void ExpectASecondRunUnchanged(const std::string& command, const std::string& dir,
                                std::size_t written) {
@@ -264,6 +270,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       std::string(FONTPEEK_IMPORT) + " " + folder + " -o " + out.Path() + " 2>&1";
   EXPECT_EQ(RunCommand(command, output), 0);
   ExpectNoNameLost(output);
+  ExpectShortLines(output);
   const auto written = Written(output, out.Path());
   const auto outputOf = OutputOf(output, out.Path());
   ExpectReadableNames(written);
@@ -378,9 +385,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     const std::string line = written.at(name);
     EXPECT_EQ(line.find(", in that page's order") != std::string::npos, inOrder) << line;
     if (borrowed > 0) {
-      EXPECT_NE(line.find(", " + std::to_string(borrowed) + " glyph"), std::string::npos) << line;
+      EXPECT_NE(line.find(", " + std::to_string(borrowed) + " from look-alike"), std::string::npos)
+          << line;
     } else {
-      EXPECT_EQ(line.find("borrowed"), std::string::npos) << line;
+      EXPECT_EQ(line.find("look-alike"), std::string::npos) << line;
     }
     ++checkedPsf;
   }
@@ -452,6 +460,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   EXPECT_NE(pcfOutput.find(" 3 not fonts, "), std::string::npos);
   RunCommand(std::string(FONTPEEK_IMPORT) + " " + bdfDir + " -o " + fromBdf + " 2>&1", bdfOutput);
   ExpectNoNameLost(pcfOutput);
+  ExpectShortLines(pcfOutput);
   const auto pcfWritten = Written(pcfOutput, fromPcf);
   const auto bdfWritten = Written(bdfOutput, fromBdf);
   ExpectReadableNames(pcfWritten);

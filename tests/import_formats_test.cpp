@@ -828,8 +828,8 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"Cyrillic and Greek letters: a Cyrillic page, and a word of the Greek one",
        NamedPsf2(withLetters(0x0410, 64, greek)),
        "",
-       "f-iso8859-5.fnt: 8x8, code page iso8859-5, 64 codes without a glyph; 737 has its Greek "
-       "letters (--codepage iso8859-5,737 gives both)\n",
+       "f-iso8859-5.fnt: 8x8, code page iso8859-5, 64 codes without a glyph; --codepage "
+       "iso8859-5,737 adds its Greek letters\n",
        {{0xB0, 95}, {0x80, -1}}},
       {"... but not where the pages are asked for",
        NamedPsf2(withLetters(0x0410, 64, greek)),
@@ -883,8 +883,7 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       {"a look-alike of the font's own, counted",
        NamedPsf2(withLetters(0x25B6, 1)),
        "",
-       "f-437.fnt: 8x8, code page 437, 159 codes without a glyph, 1 glyph borrowed from a "
-       "look-alike\n",
+       "f-437.fnt: 8x8, code page 437, 159 codes without a glyph, 1 from a look-alike\n",
        {{16, 95}, {17, -1}}},
       {"private use only",
        NamedPsf2(privateUse),
@@ -909,6 +908,7 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       text.erase(at, 6 + dir_.Path().size() + 2);
     }
     EXPECT_NE(text.find(c.line), std::string::npos) << c.name << "\n" << text;
+    EXPECT_LE(testing_support::LongestLineBesidePaths(text).first, 160u) << c.name << "\n" << text;
     if (text.rfind("refused ", 0) == 0) {
       EXPECT_EQ(status, 1) << c.name;
       EXPECT_TRUE(fs::is_empty(Out())) << c.name;
@@ -923,6 +923,99 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
       EXPECT_EQ(shown[code], glyph) << c.name << ", code " << code;
     }
   }
+}
+
+// Regular, bold and oblique fonts of one folder and charset go to one page, chosen from their
+// letters together; any other difference of name, folder or charset keeps each font's own page.
+TEST_F(ImportRun, TheStylesOfAFamilyShareOnePage) {
+  auto withLetters = [](std::uint32_t first, int count) {
+    std::vector<std::vector<std::uint32_t>> names;
+    for (std::uint32_t c = 32; c < 127; ++c) names.push_back({c});
+    for (int i = 0; i < count; ++i) names.push_back({first + static_cast<std::uint32_t>(i)});
+    return NamedPsf2(names);
+  };
+  const Bytes latin = withLetters(0xC0, 40);      // alone: a Latin page
+  const Bytes cyrillic = withLetters(0x410, 64);  // alone: a Cyrillic page
+  const Bytes half = withLetters(0x410, 32);      // alone: a Cyrillic page
+  std::vector<int> codes;
+  for (int e = 65; e < 256; ++e) codes.push_back(e);
+  const Bytes iso1 = CharsetBdf("ISO8859", "1", codes), iso5 = CharsetBdf("ISO8859", "5", codes);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const Bytes*>> files;
+    const char* args;
+    std::vector<const char*> outputs;  // the names written, in order
+    const char* line;                  // in every line written, or in none where ""
+  };
+  const Case cases[] = {
+      {"three styles: one page, each line naming the others",
+       {{"in/t8.psf", &latin}, {"in/t8B.psf", &cyrillic}, {"in/tBold8O.psf", &half}},
+       "",
+       {"t8-iso8859-5", "t8B-iso8859-5", "tBold8O-iso8859-5"},
+       " (its family's: "},
+      {"Italic and Oblique words",
+       {{"in/x-16.psf", &latin}, {"in/x-Italic-16.psf", &cyrillic}, {"in/xOblique16.psf", &half}},
+       "",
+       {"x-16-iso8859-5", "x-Italic-16-iso8859-5", "xOblique16-iso8859-5"},
+       " (its family's: "},
+      {"another letter than a style's",
+       {{"in/t8.psf", &latin}, {"in/t8A.psf", &cyrillic}},
+       "",
+       {"t8-iso8859-1", "t8A-iso8859-5"},
+       ""},
+      {"a style's letter not after the size",
+       {{"in/tB.psf", &cyrillic}, {"in/t.psf", &latin}},
+       "",
+       {"t-iso8859-1", "tB-iso8859-5"},
+       ""},
+      {"two charsets",
+       {{"in/c8.bdf", &iso1}, {"in/c8B.bdf", &iso5}},
+       "",
+       {"c8-bdf-iso8859-1", "c8B-bdf-iso8859-5"},
+       ""},
+      {"two folders",
+       {{"in/a/t8.psf", &latin}, {"in/b/t8B.psf", &cyrillic}},
+       "",
+       {"t8-iso8859-1", "t8B-iso8859-5"},
+       ""},
+      {"pages asked",
+       {{"in/t8.psf", &latin}, {"in/t8B.psf", &cyrillic}},
+       "--codepage 1252",
+       {"t8-1252", "t8B-1252"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_.Path() + "/in");
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    for (const auto& [name, bytes] : c.files) Write(name, *bytes);
+    std::string text;
+    EXPECT_EQ(Run(std::string(c.args) + " " + dir_.Path() + "/in -o " + Out(), text), 0)
+        << c.name << "\n"
+        << text;
+    std::istringstream lines(text);
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("written ", 0) != 0) continue;
+      const auto from = line.find(".fnt from ");
+      written.push_back(line.substr(8 + Out().size() + 1, from - 8 - Out().size() - 1));
+      const bool says = *c.line != 0 && line.find(c.line) != std::string::npos;
+      EXPECT_EQ(says, *c.line != 0) << c.name << "\n" << line;
+    }
+    EXPECT_LE(testing_support::LongestLineBesidePaths(text).first, 160u) << c.name << "\n" << text;
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, std::vector<std::string>(c.outputs.begin(), c.outputs.end()))
+        << c.name << "\n"
+        << text;
+  }
+  // Each line names the others (the last case's folder again, in the first case's files).
+  fs::remove_all(dir_.Path() + "/in");
+  for (const auto& [name, bytes] : cases[0].files) Write(name, *bytes);
+  std::string text;
+  Run(dir_.Path() + "/in -o " + Out() + "/again", text);
+  EXPECT_NE(text.find("/in/t8.psf: 8x8, code page iso8859-5 (its family's: t8B, tBold8O), "),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {

@@ -18,8 +18,10 @@
 #include <optional>
 #include <set>
 
+#include "cli/front.h"
 #include "cli/output.h"
 #include "fontfile/font_file.h"
+#include "fontlib/facts.h"
 #include "fontlib/font.h"
 #include "fontlib/names.h"
 #include "test_support.h"
@@ -1130,6 +1132,96 @@ TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
   EXPECT_GE(files.size(), 19u);
   EXPECT_LT(files.size(), static_cast<std::size_t>(kInputs));
   EXPECT_EQ(lines, files);
+}
+
+// The summary names every reason while they fit in a line beside its folder, else the most
+// common ones and a count of the rest; its counts add up either way.
+TEST(ImportRuns, TheSummaryStaysOneReadableLine) {
+  const cli::Lines lines(true);
+  const std::string folder = "/" + std::string(200, 'd');
+  struct Case {
+    int reasons;
+    const char* wanted;  // the summary less the folder's words
+  };
+  const Case cases[] = {
+      {2,
+       "summary: 1 written, 3 refused: 1 reason number 0 of a refusal; 2 reason number 1 of a "
+       "refusal; fontpeek "},
+      {8,
+       "summary: 1 written, 36 refused: 7 reason number 6 of a refusal; 8 reason number 7 of "
+       "a refusal; 21 for other reasons; fontpeek "},
+  };
+  for (const auto& c : cases) {
+    cli::Tally tally(lines);
+    tally.SetWhere("fontpeek ", folder, " shows them");
+    tally.Written("");
+    for (int r = 0; r < c.reasons; ++r) {
+      for (int n = 0; n <= r; ++n) {
+        tally.Refused("x", "y", "reason number " + std::to_string(r) + " of a refusal", false);
+      }
+    }
+    const std::string summary = tally.Summary();
+    EXPECT_EQ(summary, c.wanted + folder + " shows them") << c.reasons;
+    EXPECT_LE(summary.size() - folder.size(), cli::kLineWidth) << summary;
+  }
+}
+
+// Two runs of one collection at once agree: whichever writes a font first, the other finds it
+// unchanged; neither calls it "exists", both end 0, and each font is one file with its facts.
+TEST(ImportRuns, TwoRunsAtOnceWriteEachFontOnce) {
+  TempDir dir;
+  fs::create_directory(dir / "in");
+  constexpr int kInputs = 400;
+  for (int i = 0; i < kInputs; ++i) {
+    auto table = Table(8, 0);
+    table[1] = static_cast<std::uint8_t>(i);
+    table[2] = static_cast<std::uint8_t>(i >> 8);
+    char name[32];
+    std::snprintf(name, sizeof name, "in/f%04d.F08", i);
+    dir.Write(name, table);
+  }
+  auto start = [&](const std::string& log) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+      ::execl(FONTPEEK_IMPORT, FONTPEEK_IMPORT, (dir / "in").c_str(), "-o", (dir / "out").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  };
+  const pid_t first = start(dir / "first"), second = start(dir / "second");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  for (const pid_t pid : {first, second}) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (const char* log : {"first", "second"}) {
+    std::ifstream in(dir / log);
+    int placed = 0;
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_EQ(line.find("exists"), std::string::npos) << line;
+      placed += line.rfind("written ", 0) == 0 || line.rfind("unchanged ", 0) == 0;
+    }
+    EXPECT_EQ(placed, kInputs) << log;
+  }
+  int fonts = 0;
+  for (const auto& entry : testing_support::FolderEntries(dir / "out")) {
+    if (entry.is_directory()) continue;
+    ++fonts;
+    EXPECT_EQ(entry.path().extension(), ".fnt") << entry.path();  // no temporary file left
+    std::string error;
+    const auto bytes = fontlib::ReadInputBytes(entry.path(), error);
+    ASSERT_TRUE(bytes) << error;
+    EXPECT_TRUE(fontlib::ReadFacts(entry.path(), *bytes).has_value()) << entry.path();
+  }
+  EXPECT_EQ(fonts, kInputs);
+  EXPECT_EQ(testing_support::FolderEntries(dir / "out/.fontpeek-facts").size(),
+            static_cast<std::size_t>(kInputs));
 }
 
 }  // namespace

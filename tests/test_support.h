@@ -172,6 +172,28 @@ inline int RunCommand(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The longest line of a tool's output once the paths it names are left out (every word from a
+// "/" to the next space, less a trailing ":" or ","), with the line itself.
+inline std::pair<std::size_t, std::string> LongestLineBesidePaths(const std::string& output) {
+  std::pair<std::size_t, std::string> longest;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    std::size_t length = line.size();
+    for (std::size_t at = line.find('/'); at != std::string::npos; at = line.find('/', at)) {
+      std::size_t to = std::min(line.find(' ', at), line.size());
+      const std::size_t after = to;
+      if (to > at && (line[to - 1] == ':' || line[to - 1] == ',')) --to;
+      length -= to - at;
+      at = after;
+    }
+    if (length > longest.first) longest = {length, line};
+    start = end + 1;
+  }
+  return longest;
+}
+
 // The bytes of a file, gunzipped where it is gzipped; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadGzip(const std::string& path) {
   std::vector<std::uint8_t> out;

@@ -148,6 +148,32 @@ TEST_F(ToolRun, FilesInAFolderThatAreNoFontsArePassedOverAndNamedOnesRefused) {
   }
 }
 
+// Quiet, a run prints its refusals and the summary, nothing of what went well or was passed over.
+TEST_F(ToolRun, QuietKeepsTheRefusalsAndTheSummary) {
+  dir_.Write("in/README", {'a', ' ', 'b', '\n'});
+  dir_.Write("empty", {});
+  for (const Tool& tool : kTools) {
+    for (const char* quiet : {"-q", "--quiet"}) {
+      SCOPED_TRACE(std::string(tool.name) + " " + quiet);
+      std::string text;
+      const std::string out = dir_ / (std::string(tool.name) + quiet);
+      EXPECT_EQ(Shell(Command(tool,
+                              std::string(quiet) + " " + Quoted(dir_ / "in") + " " +
+                                  Quoted(dir_ / "empty"),
+                              out),
+                      text),
+                1);
+      EXPECT_EQ(text.rfind("refused " + dir_ / "empty: empty file\nsummary: 1 written, 1 not a font"
+                                               ", 1 refused: 1 empty file; ",
+                           0),
+                0u)
+          << text;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+      EXPECT_EQ(testing_support::FolderEntries(out).size(), 1u) << text;
+    }
+  }
+}
+
 TEST_F(ToolRun, AMissingOutputFolderIsMadeAndAnEmptyOneIsAUsageError) {
   for (const Tool& tool : kTools) {
     SCOPED_TRACE(tool.name);

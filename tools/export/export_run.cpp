@@ -72,7 +72,7 @@ void ExportFont(Run& run, const cli::Input& input, const fontlib::Loaded& loaded
 
 int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines) {
   Run run(settings, lines);
-  run.tally.SetWhere("in " + settings.dir);
+  run.tally.SetWhere("in ", settings.dir, "");
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());
   for (const auto& note : inputs.notes) {
     if (note.kind == cli::InputNote::kRefused) {

@@ -1,8 +1,9 @@
 // fontpeek-export: gives fonts back to the tools people load fonts with, and draws a sheet of a
 // whole folder.
 //
-//   fontpeek-export --to psf|bdf|png|raw [--codepage PAGE] [--scale N] [--force] INPUT... -o DIR
-//   fontpeek-export --sheet [--codepage PAGE] [--scale N] [--force] FOLDER -o PAGE.html
+//   fontpeek-export --to psf|bdf|png|raw [--codepage PAGE] [--scale N] [--force] [-q] INPUT...
+//                   -o DIR
+//   fontpeek-export --sheet [--codepage PAGE] [--scale N] [--force] [-q] FOLDER -o PAGE.html
 //
 // Prints one line per output (written, or refused with the reason) and per file passed over,
 // then one summary line. Exit status 1 when an input named was refused or a write failed, 2 for
@@ -27,8 +28,9 @@ namespace {
 constexpr const char* kTool = "fontpeek-export";
 constexpr const char* kUsage =
     "usage: fontpeek-export --to psf|bdf|png|raw [--codepage PAGE] [--scale N] [--force]\n"
-    "                       INPUT... -o DIR\n"
-    "       fontpeek-export --sheet [--codepage PAGE] [--scale N] [--force] FOLDER -o PAGE.html\n";
+    "                       [-q] INPUT... -o DIR\n"
+    "       fontpeek-export --sheet [--codepage PAGE] [--scale N] [--force] [-q] FOLDER\n"
+    "                       -o PAGE.html\n";
 
 constexpr int kDefaultScale = exporter::kDefaultScale;
 
@@ -77,6 +79,7 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "  pages go into the folder PAGE_files beside the page, the page last; runs into one\n"
       "  place take turns, and the page may live in FOLDER.\n"
       "--force: replaces existing outputs (never an input).\n"
+      "-q, --quiet: prints only the refusals and the summary.\n"
       "--version: prints the version.\n"
       "\n"
       "Names: an output is named after its input's file name less \".gz\" and one ending, a\n"

@@ -32,6 +32,8 @@ struct Run {
   };
   std::map<std::string, Given> givenBy;  // an output name of this run -> its input
   std::map<std::vector<std::uint8_t>, std::string> nameOf;  // an output's bytes -> its name
+  // An input and a charset -> the page of its fonts' family, where that is not each font's own.
+  std::map<std::pair<std::string, std::optional<text::CodePage>>, PagePlan> familyPlans;
 
   std::string PathOf(const std::string& outName) const { return settings.dir + "/" + outName; }
 };
@@ -163,11 +165,10 @@ std::string MappedLineOf(const fontlib::SourceFont& font, text::CodePage page,
   };
   count(converted.missing, "code without a glyph", "codes without a glyph");
   count(converted.ownAtCode, "own glyph at codes 0-31 and 127", "own glyphs at codes 0-31 and 127");
-  count(converted.borrowed, "glyph borrowed from a look-alike", "glyphs borrowed from look-alikes");
+  count(converted.borrowed, "from a look-alike", "from look-alikes");
   if (const auto other = pagesAsked ? std::nullopt : fontlib::PageForScriptLacking(font, page)) {
     const std::string otherName(text::NameOfCodePage(other->page));
-    line += "; " + otherName + " has its " + other->script + " letters (--codepage " + name + "," +
-            otherName + " gives both)";
+    line += "; --codepage " + name + "," + otherName + " adds its " + other->script + " letters";
   }
   return line;
 }
@@ -185,7 +186,8 @@ std::string PageLineOf(const fontlib::SourceFont& font, std::optional<int> conta
   }
   const std::string name(text::NameOfCodePage(*plan.page));
   if (plan.keptInOrder) return ", code page " + name + " as the container holds it";
-  return ", code page " + name + MappedLineOf(font, *plan.page, converted, pagesAsked);
+  return ", code page " + name + (plan.why.empty() ? "" : " (" + plan.why + ")") +
+         MappedLineOf(font, *plan.page, converted, pagesAsked);
 }
 
 // What names an output of the font in made by plan.
@@ -233,8 +235,8 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
   // Blank is no font, wherever the blank glyphs come from (a braille .hex's space).
   const auto& table = out.converted.glyphTable;
   if (std::all_of(table.begin(), table.end(), [](std::uint8_t row) { return row == 0; })) {
-    run.tally.Refused(what, "every glyph it gives " + where + " is blank",
-                      "every glyph it gives its page is blank", input.named);
+    run.tally.Refused(what, "every glyph it gives " + where + " is blank", "blank fonts",
+                      input.named);
     return;
   }
   std::string line = "8x" + std::to_string(out.converted.height);
@@ -262,8 +264,12 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
   }
   fontlib::SourceFont font = *in.read.font;
   font.namedPage = fontlib::PageOfName(fontlib::FileNameOf(input.path));
-  // The page is the font's own choice: fills give glyphs, never the page.
-  const auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages);
+  // The page is the font's own choice, or its family's: fills give glyphs, never the page.
+  auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages);
+  const auto family = run.familyPlans.find({input.path, font.charsetPage});
+  if (family != run.familyPlans.end() && fontlib::ChoosesItsPage(font, in.containerPage)) {
+    plans = {family->second};
+  }
   if (run.settings.name && outputsOfInput * plans.size() > 1) {
     run.tally.Refused(what, "--name names one output, and this input gives several",
                       "--name names one output, and this input gives several", true);
@@ -272,11 +278,96 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
   for (const PagePlan& plan : plans) ImportPlan(run, input, what, in, plan);
 }
 
+fontlib::InputRead ReadOf(const cli::Input& input) {
+  fontlib::ReadOptions options;
+  options.rawBySize = input.named || fontlib::HasRawEnding(input.path);
+  return fontlib::ReadInputFile(input.path, options);
+}
+
+// A font of a family, as read.
+struct Member {
+  const cli::Input* input;
+  std::string style;
+  fontlib::SourceFont font;
+};
+
+// What a family's font's line says of its page: the other fonts that share it.
+std::string FamilyWhy(const std::vector<const Member*>& family, const Member& of) {
+  std::vector<std::string> others;
+  for (const Member* member : family) {
+    const std::string stem = fontlib::StemOf(member->input->path);
+    if (stem != fontlib::StemOf(of.input->path) &&
+        std::find(others.begin(), others.end(), stem) == others.end()) {
+      others.push_back(stem);
+    }
+  }
+  std::string why = "its family's: ";
+  const std::size_t named = others.size() > 3 ? 2 : others.size();
+  for (std::size_t i = 0; i < named; ++i) {
+    why += (i == 0 ? "" : ", ") + others[i];
+  }
+  if (named < others.size()) why += " and " + std::to_string(others.size() - named) + " more";
+  return why;
+}
+
+// Gives the fonts of one charset among members, where they are of two styles or more and would
+// go to different pages alone, the page ChooseFamilyPage gives them together.
+void PlanFamily(Run& run, const std::vector<const Member*>& family) {
+  std::vector<const fontlib::SourceFont*> fonts;
+  std::set<std::string> styles;
+  std::set<std::optional<text::CodePage>> alone;
+  for (const Member* member : family) {
+    fonts.push_back(&member->font);
+    styles.insert(member->style);
+    alone.insert(fontlib::ChooseCodePage(member->font).page);
+  }
+  if (styles.size() < 2 || alone.size() < 2) return;
+  const auto page = fontlib::ChooseFamilyPage(fonts).page;
+  if (!page) return;
+  for (const Member* member : family) {
+    run.familyPlans[{member->input->path, member->font.charsetPage}] = {page, false,
+                                                                        FamilyWhy(family, *member)};
+  }
+}
+
+// Finds the families among the inputs: fonts of one folder and one charset whose names differ
+// only by a weight or slant (FamilyOfName), so that one page serves them all. Only inputs whose
+// names make a family are read here, once more than the import reads them.
+void PlanFamilies(Run& run, const cli::Inputs& inputs) {
+  if (!run.settings.pages.empty()) return;
+  std::map<std::pair<std::string, std::string>, std::vector<const cli::Input*>> byName;
+  std::map<const cli::Input*, std::string> styleOf;
+  for (const auto& input : inputs.files) {
+    auto name = fontlib::FamilyOfName(input.path);
+    if (name.family.empty()) continue;
+    const std::string folder =
+        input.path.substr(0, input.path.size() - fontlib::FileNameOf(input.path).size());
+    byName[{folder, name.family}].push_back(&input);
+    styleOf[&input] = name.style;
+  }
+  for (const auto& [key, named] : byName) {
+    std::set<std::string> styles;
+    for (const cli::Input* input : named) styles.insert(styleOf[input]);
+    if (styles.size() < 2) continue;
+    std::vector<Member> members;
+    for (const cli::Input* input : named) {
+      for (auto& in : ReadOf(*input).fonts) {
+        if (!in.read.font || !fontlib::ChoosesItsPage(*in.read.font, in.containerPage)) continue;
+        members.push_back({input, styleOf[input], std::move(*in.read.font)});
+        members.back().font.namedPage = fontlib::PageOfName(fontlib::FileNameOf(input->path));
+      }
+    }
+    std::map<std::optional<text::CodePage>, std::vector<const Member*>> byCharset;
+    for (const Member& member : members) byCharset[member.font.charsetPage].push_back(&member);
+    for (const auto& [charset, family] : byCharset) PlanFamily(run, family);
+  }
+}
+
 }  // namespace
 
 int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines) {
   Run run(settings, lines);
-  run.tally.SetWhere("fontpeek " + cli::ShellWord(settings.dir) + " shows them");
+  run.tally.SetWhere("fontpeek ", settings.dir, " shows them");
   // Fills are read as inputs are; each font of a container serves inputs of its cell height.
   if (const auto refused = run.fills.Open(settings.fills)) {
     std::fprintf(stderr, "fontpeek-import: fill font %s: %s\n", text::Shown(refused->path).c_str(),
@@ -295,10 +386,9 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
                  ": " + note.what);
     }
   }
+  PlanFamilies(run, inputs);
   for (const auto& input : inputs.files) {
-    fontlib::ReadOptions options;
-    options.rawBySize = input.named || fontlib::HasRawEnding(input.path);
-    const auto read = fontlib::ReadInputFile(input.path, options);
+    const auto read = ReadOf(input);
     if (!read.error.empty()) {
       fontlib::ReadResult refusal;
       refusal.error = read.error;

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kTool = "fontpeek-import";
 constexpr const char* kUsage =
     "usage: fontpeek-import [--codepage auto|own|PAGE[,PAGE...]] [--fill FONT]...\n"
-    "                       [--name NAME] [--force] INPUT... [-o DIR]\n";
+    "                       [--name NAME] [--force] [-q] INPUT... [-o DIR]\n";
 
 constexpr cli::Option kOptions[] = {
     {"--codepage", "a code page"},
@@ -58,7 +58,8 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "DR-DOS's compressed DRFONT); .FNT versions 2 and 3, and .FON files (NE and PE), one\n"
       "output per font they hold, the character set giving the code page; .hex: its 8x16\n"
       "glyphs (the 16x16 ones are passed over and counted); FONTX2: single-byte fonts; raw\n"
-      "tables: 256 glyphs of 1-16 rows, a byte a row.\n"
+      "tables: 256 glyphs of 1-16 rows, a byte a row (found in a folder, only with a raw\n"
+      "table's ending: .F08-.F16, .ROM).\n"
       "\n"
       "Sizes: glyphs up to 8 pixels wide and 16 rows high. Narrower glyphs stay at the cell's\n"
       "left; heights other than 8, 14 and 16 go into the next of those cells, the extra rows\n"
@@ -72,8 +73,11 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "  font of Latin letters only goes first to a page it shows whole), then most of its\n"
       "  codes; ties go to the page its charset declares, else to 437. A font whose letters\n"
       "  are largely of a script no page has (Georgian, Armenian), or none of whose\n"
-      "  characters any page has (braille), keeps its order, and its line says why. When\n"
-      "  another page has letters the chosen one lacks, the line names it.\n"
+      "  characters any page has (braille), keeps its order, and its line says why. Fonts of\n"
+      "  one folder and charset whose names differ only by a weight or slant ending (6x13,\n"
+      "  6x13B, 6x13O) go to one page, chosen from their letters together; the line says so.\n"
+      "  Where another page has letters of a script the chosen one shows none of, the line\n"
+      "  names it.\n"
       "--codepage own: every font keeps its own order (a charset's font its charset's page).\n"
       "--codepage PAGE[,PAGE...]: one output per page (or own) for every font that names its\n"
       "  characters.\n%s"
@@ -91,15 +95,18 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "  lists where the working directory has no fonts/: $XDG_DATA_HOME/fontpeek/fonts\n"
       "  (by default ~/.local/share/fontpeek/fonts), made when missing.\n"
       "--force: replaces existing files in DIR that hold another font (never an input).\n"
+      "-q, --quiet: prints only the refusals and the summary.\n"
       "--version: prints the version.\n"
       "\n"
       "Names: an output is named after its input's file name alone, less its source endings\n"
       "(.gz .psf .psfu .bdf .pcf .cpi .cp .fnt .fon .hex .xb, and a raw table's .f08 .f14 .f16\n"
       ".rom, whose size the name then gives: iso01-8x14.fnt); a container's font adds its code\n"
       "page and size (EGA-437-8x16.fnt), glyphs mapped to a code page add the page\n"
-      "(Uni2-VGA16-437.fnt), each only where the name does not say it already (cp850-8x16.fnt).\n"
+      "(Uni2-VGA16-437.fnt), each only where the name does not say it already (cp850-8x16.fnt,\n"
+      "coue1255.fnt); an X11 font adds its form (spleen-5x8-pcf-850.fnt beside the PSF's\n"
+      "spleen-5x8-850.fnt), a Windows font its size. A dot-file's output is not hidden.\n"
       "A font already in DIR under its name is left unchanged; a font another input of the run\n"
-      "gave already is not written twice.\n"
+      "gave already is not written twice, nor one that another run at once wrote.\n"
       "\n"
       "Every file is written whole into DIR (made when missing) or not at all, only when\n"
       "fontpeek's own font file check accepts it, and never over an input. Exit status: 0\n"
