@@ -72,6 +72,52 @@ TEST(ButtonLatch, ATapReachesEveryPollOfOneWholeFrame) {
   }
 }
 
+TEST(WheelLatch, EveryPollOfAFrameSeesTheTurnsBeforeItsFirstPoll) {
+  struct Case {
+    const char* name;
+    // Events and polls in order: 'u' a notch away from the user, 'd' towards, '?' a poll (its
+    // result is recorded), '|' the frame ends.
+    const char* script;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"a notch before the frame", "u??|??|", {1, 1, 0, 0}},
+      {"a notch within the frame waits for the next", "?u??|??|", {0, 0, 0, 1, 1}},
+      {"notches add up, both ways", "uuud??|", {2, 2}},
+      {"turned after the frame's last poll", "??d|??|", {0, 0, -1, -1}},
+      {"a frame that never polls keeps its turn", "u|??|", {1, 1}},
+  };
+  for (const auto& c : cases) {
+    platform::WheelLatch latch;
+    std::vector<int> got;
+    for (const char* s = c.script; *s; ++s) {
+      if (*s == 'u') latch.Turn(1);
+      if (*s == 'd') latch.Turn(-1);
+      if (*s == '?') got.push_back(latch.Poll());
+      if (*s == '|') latch.EndFrame();
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+  platform::WheelLatch spun;
+  for (int i = 0; i < 100; ++i) spun.Turn(INT32_MAX);
+  EXPECT_GT(spun.Poll(), 0);  // held far inside int, the right way round
+}
+
+// The headless backend scripts the wheel as the window delivers it: to every poll of the next
+// frame, while there is a pointer.
+TEST(Services, TheHeadlessWheelReachesEveryPollOfTheNextFrame) {
+  platform::HeadlessServices services;
+  services.SetMouse(5, 5);
+  services.Wheel(-2);
+  EXPECT_EQ(services.PollMouse().wheel, -2);
+  EXPECT_EQ(services.PollMouse().wheel, -2);
+  services.Sleep(1);
+  EXPECT_EQ(services.PollMouse().wheel, 0);
+  services.SetNoPointer();
+  services.Wheel(1);
+  EXPECT_EQ(services.PollMouse().wheel, -1);  // no pointer: every field -1
+}
+
 TEST(Screen, DrawingOutsideALockMarksOnlyTheRowsTouched) {
   Screen screen;
   ChangedRows(screen);
