@@ -73,9 +73,11 @@ struct BrowseListState {
   int firstIndex = 0;
   int mark = -1;            // the entry marked (chosen, or found by typing); -1: none
   bool revealMark = false;  // bring the mark into view at the next call, at the top if far
-  enum class Grab { kNone, kRows, kThumb, kArrow, kTrack, kElsewhere };
-  Grab grab = Grab::kNone;  // what the left button was pressed on, while it is held
-  int grabY = 0;            // a thumb taken hold of: the pointer's row then, and firstIndex
+  // What the left button was pressed on, while it is held; kSpent: a press that has done what it
+  // does (opened a folder) and holds nothing more.
+  enum class Grab { kNone, kRows, kThumb, kArrow, kTrack, kElsewhere, kSpent };
+  Grab grab = Grab::kNone;
+  int grabY = 0;  // a thumb taken hold of: the pointer's row then, and firstIndex
   int grabFirst = 0;
   int lastPressed = -1;  // the entry pressed last, and when: a second press is a double click
   double lastPressAt = 0.0;
