@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+#include "fontlib/facts.h"
+
 namespace cli {
 namespace {
 
@@ -62,6 +64,8 @@ class Walk {
     if (!error.empty()) notes_.push_back({failure, path, error});
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
+      // What a collection remembers of its fonts is no input of it.
+      if (name == fontlib::kFactsFolder) continue;
       const std::string child = Join(path, name);
       if (child.size() >= PATH_MAX) {
         notes_.push_back({InputNote::kSkipped, child, "path too long, not read"});

@@ -47,12 +47,12 @@ struct Inputs {
 };
 
 // The inputs that paths name, in order. A folder stands for the regular files under it, at any
-// depth, sorted by path byte by byte; links to files count as the files, links to folders are
-// followed, and a folder met again (a loop, or two links to it) is not walked twice. The
-// output folder is never walked; as a named input it is refused. A subfolder that cannot be
-// listed and a path longer than the system takes are noted and passed over. One file reached
-// by two paths is one input, under the first (named when either path is). Any other path is
-// taken as it is (the reader refuses what is no regular file).
+// depth, sorted by path byte by byte, but its folder of facts (fontlib/facts.h); links to files
+// count as the files, links to folders are followed, and a folder met again (a loop, or two links
+// to it) is not walked twice. The output folder is never walked; as a named input it is refused. A
+// subfolder that cannot be listed and a path longer than the system takes are noted and passed
+// over. One file reached by two paths is one input, under the first (named when either path is).
+// Any other path is taken as it is (the reader refuses what is no regular file).
 Inputs ExpandInputs(const std::vector<std::string>& paths, const std::string& outputDir);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fontlib/facts.h"
 #include "fontlib/font.h"
 
 namespace cli {
@@ -161,6 +162,19 @@ std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_
   if (std::string error = fontlib::CheckOutput(file, height); !error.empty()) return error;
   return WriteAtomically(
       dest, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), placed);
+}
+
+std::string WriteFacts(const std::string& dir, const std::string& fontName, std::string_view text) {
+  const std::string folder = dir + "/" + std::string(fontlib::kFactsFolder);
+  const std::string name = fontlib::FactsName(fontName);
+  if (HoldsExactly(folder + "/" + name, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+    return {};
+  }
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    return folder + ": cannot be made: " + std::strerror(errno);
+  }
+  const std::string error = WriteAtomically({folder, name, true}, text);
+  return error.empty() ? error : folder + "/" + name + ": " + error;
 }
 
 }  // namespace cli

@@ -53,6 +53,11 @@ InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes
 std::string WriteAtomically(const Destination& dest, std::string_view bytes,
                             const std::function<void()>& placed = {});
 
+// Puts text as the facts of the font file dir/fontName (fontlib/facts.h) all or nothing,
+// replacing older ones, the facts folder made when missing; "" when done, else why not. Facts
+// that are there already, byte for byte, are left as they are.
+std::string WriteFacts(const std::string& dir, const std::string& fontName, std::string_view text);
+
 // WriteAtomically for a font file that fontlib::CheckOutput accepts; otherwise its refusal.
 std::string WriteFontFile(const Destination& dest, const std::vector<std::uint8_t>& file,
                           int height, const std::function<void()>& placed = {});

@@ -14,13 +14,16 @@ SourceFont FitCell(const SourceFont& font) {
   const int cell = CellHeight(font.height);
   if (cell == 0 || cell == font.height) return out;
   const int extra = cell - font.height;
-  const int top = font.descent ? extra : extra / 2;
+  const int top = font.cellTop && *font.cellTop >= 0 && *font.cellTop <= extra ? *font.cellTop
+                  : font.descent                                               ? extra
+                                                                               : extra / 2;
   const auto rowBytes = static_cast<std::size_t>(font.RowBytes());
   for (auto& rows : out.glyphs) {
     rows.insert(rows.begin(), static_cast<std::size_t>(top) * rowBytes, 0);
     rows.resize(static_cast<std::size_t>(cell) * rowBytes, 0);
   }
   out.height = cell;
+  out.top = top;
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontlib/font.h"
@@ -20,6 +21,14 @@ namespace fontlib {
 //   (the line pieces of a terminal), are the font's own glyphs at those codes (ownGlyphAt); codes
 //   the page leaves without a character are dropped;
 // - positions: the glyphs of 0-255 are kept in order, blank where the font has none.
+// Whether a BDF or PCF property is one TakeProperty keeps.
+bool IsKeptProperty(std::string_view name);
+
+// Keeps what a property says of the font: FAMILY_NAME, WEIGHT_NAME and SLANT as they are, and
+// the declaration of fontlib's own BDF (FONTPEEK_CODE_PAGE: a page or "own"; FONTPEEK_CELL_TOP).
+// A value out of its rules is passed over.
+void TakeProperty(SourceFont& font, std::string_view name, std::string_view value);
+
 void AddEncodedGlyphs(SourceFont& font, const std::string& registry, const std::string& encoding,
                       std::map<std::uint32_t, std::vector<std::uint8_t>> byEncoding);
 

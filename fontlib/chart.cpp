@@ -60,8 +60,11 @@ struct Picture {
 }  // namespace
 
 std::string ChartCaption(const PageFont& font) {
-  const std::string shown = text::Shown(font.name) + "  8x" + std::to_string(font.height) +
-                            "  code page " + std::string(text::NameOfCodePage(font.page));
+  const std::string said = font.facts.page
+                               ? "code page " + std::string(text::NameOfCodePage(*font.facts.page))
+                               : "own order";
+  const std::string shown = text::Shown(font.name) + "  " + std::to_string(font.facts.width) + "x" +
+                            std::to_string(font.facts.height) + "  " + said;
   std::string out;
   for (std::size_t at = 0; at < shown.size();) {
     // Shown leaves only whole UTF-8 sequences.

@@ -108,6 +108,7 @@ Converted Convert(const SourceFont& font, text::CodePage page,
     if (!out.remapped) {
       const auto& rows = at < font.glyphs.size() ? font.glyphs[at] : blank;
       out.landed += at < font.glyphs.size() ? 1 : 0;
+      out.shown[at] = at < font.glyphs.size();
       out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
       continue;
     }
@@ -117,6 +118,9 @@ Converted Convert(const SourceFont& font, text::CodePage page,
     out.ownAtCode += pick.from == From::kOwn;
     out.borrowed += pick.from == From::kLookAlike;
     out.missing += pick.from == From::kMissing;
+    out.shown[at] = pick.rows != nullptr;
+    out.ownAt[at] = pick.from == From::kOwn;
+    out.borrowedAt[at] = pick.from == From::kLookAlike;
     const auto& rows = pick.rows != nullptr ? *pick.rows : blank;
     out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
   }

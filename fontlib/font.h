@@ -11,6 +11,7 @@
 // bytes with a reason or returns a SourceFont fitted to a cell of the font file format
 // (cell.h), whose every glyph has exactly `height` rows.
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,6 +65,18 @@ struct SourceFont {
   std::optional<text::CodePage> charsetPage;
   // What the reader passed over and the user should hear of ("2 duplicate encodings ...").
   std::vector<std::string> notes;
+  int top = 0;  // blank rows FitCell put above the glyphs as read
+  // The font says which page its glyphs are in, or (declaredPage none) that they are in its own
+  // order, and where they sit in the cell: as fontlib's own BDF writes it (FONTPEEK_CODE_PAGE,
+  // FONTPEEK_CELL_TOP); then U+F000 + c encodes its glyph of code c.
+  bool declared = false;
+  std::optional<text::CodePage> declaredPage;
+  std::optional<int> cellTop;
+  // The page the font's file name says (fontlib::PageOfName), set by whoever knows the name: of
+  // the pages that hold the font in its own order, that one is taken.
+  std::optional<text::CodePage> namedPage;
+  // As the source names them (BDF and PCF properties, a Windows font's header); empty: not given.
+  std::string family, weight, slant;
 
   int RowBytes() const { return fontlib::RowBytes(width); }
 };
@@ -170,6 +183,9 @@ struct Converted {
   int ownAtCode = 0;  // codes given the glyph the font holds there (ownGlyphAt)
   bool inPageOrder = false;  // the font's first glyphs were kept byte for byte (InPageOrder)
   bool remapped = false;     // false: the first 256 glyphs were kept in order
+  std::bitset<256> shown;  // codes given a glyph: the font's, its own there, a fill's, a look-alike
+  std::bitset<256> ownAt;  // codes given the glyph the font holds there (ownGlyphAt)
+  std::bitset<256> borrowedAt;  // codes given a look-alike's glyph
 };
 
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes

@@ -160,7 +160,8 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
     const bool whole = common && coverage.missing == 0;
     const int charset = font.charsetPage == page ? 1 : 0;
     const int pc = page == text::CodePage::k437 ? 1 : 0;
-    std::vector<int> key = {coverage.inPageOrder ? 1 : 0, whole ? coverage.shown : 0,
+    const int named = coverage.inPageOrder && font.namedPage == page ? 1 : 0;
+    std::vector<int> key = {coverage.inPageOrder ? 1 : 0, named, whole ? coverage.shown : 0,
                             whole ? charset : 0, whole ? pc : 0};
     for (const auto& entry : order) key.push_back(Shown(page, std::get<2>(entry)));
     key.push_back(coverage.shown);
@@ -215,6 +216,9 @@ std::vector<PagePlan> PlanPages(const SourceFont& font, std::optional<int> conta
                                           : PagePlan{std::nullopt, true, "--codepage own"};
   if (asked.empty()) {
     if (ownPage) return {own};
+    // A font of ours says where it belongs.
+    if (font.declared && font.declaredPage) return {{font.declaredPage, false, {}}};
+    if (font.declared) return {{std::nullopt, true, "its own order, as the font says"}};
     auto choice = ChooseCodePage(font, fills);
     if (!choice.page) return {{std::nullopt, true, choice.why}};
     return {{choice.page, false, {}}};

@@ -29,7 +29,8 @@ struct PageChoice {
 // - none, when a quarter or more of its letters are of scripts no known page has a letter of
 //   ("its Georgian letters are in no code page known here"), or when no known page has any of
 //   its characters and some of them are more than private use;
-// - else the page that holds the font in its own order (InPageOrder); then a page the font and
+// - else the page that holds the font in its own order (InPageOrder), the one its name says
+//   (namedPage) first among several; then a page the font and
 //   fills show whole, the one of the most codes first (ties as below); then the one that shows the
 //   most letters of the script the fewest pages have, then of the next script, and so on; then the
 //   most codes with glyphs of the font or the fills; then the page the font's charset declares,

@@ -1,7 +1,10 @@
 #include "fontlib/writers.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,27 +21,121 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-// Rows of the cell below the baseline, as the PC's own fonts of each height draw it.
-int DescentOf(int height) { return height == 8 ? 1 : height == 14 ? 3 : 4; }
+// Rows of the glyphs as read below their baseline: the facts', else those below the lowest lit
+// row of the digits and capitals (where a font without a baseline has it), else a quarter.
+int DescentOf(const PageFont& font) {
+  const FontFacts& facts = font.facts;
+  if (facts.descent) return *facts.descent;
+  int lowest = -1;
+  for (int code = 0; code < 256; ++code) {
+    const auto& characters = facts.characters[static_cast<std::size_t>(code)];
+    const bool capitalOrDigit =
+        !characters.empty() && ((characters[0] >= '0' && characters[0] <= '9') ||
+                                (characters[0] >= 'A' && characters[0] <= 'Z'));
+    for (int r = 0; capitalOrDigit && r < font.height; ++r) {
+      if (font.Glyph(code)[r] != 0) lowest = std::max(lowest, r);
+    }
+  }
+  if (lowest < facts.top || lowest >= facts.top + facts.height) return facts.height / 4;
+  return facts.top + facts.height - 1 - lowest;
+}
+
+// An XLFD field: no dash, no space (tools split at both), never empty.
+std::string XlfdField(const std::string& text, const std::string& otherwise) {
+  std::string out;
+  for (char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    out += plain ? c : '_';
+  }
+  return out.empty() ? otherwise : out;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+// The encodings of each code in a BDF (see BdfOf).
+std::array<std::vector<std::uint32_t>, 256> EncodingsOf(const FontFacts& facts) {
+  std::map<std::uint32_t, int> firstCode;
+  for (int code = 0; code < 256; ++code) {
+    for (std::uint32_t cp : facts.characters[static_cast<std::size_t>(code)]) {
+      if (cp < kCodeEncodings || cp > kCodeEncodings + 0xFF) firstCode.emplace(cp, code);
+    }
+  }
+  std::array<std::vector<std::uint32_t>, 256> encodings;
+  for (const auto& [cp, code] : firstCode) encodings[static_cast<std::size_t>(code)].push_back(cp);
+  for (int code = 0; code < 256; ++code) {
+    // A reading by the page finds code's glyph under the page's character of it.
+    const std::uint32_t cp = facts.page ? CharacterOf(*facts.page, code) : 0;
+    const auto first = firstCode.find(cp);
+    const bool found = cp != 0 && first != firstCode.end() && first->second == code &&
+                       !facts.own[static_cast<std::size_t>(code)];
+    if (!found) encodings[static_cast<std::size_t>(code)].push_back(kCodeEncodings + code);
+  }
+  return encodings;
+}
+
+// What every glyph of a BDF repeats, and its header's numbers.
+struct BdfGeometry {
+  int width = 8, height = 0, descent = 0;
+  int pointSize = 0, swidth = 0;
+  std::string box;  // "W H 0 -DESCENT"
+};
+
+BdfGeometry GeometryOf(const PageFont& font) {
+  BdfGeometry g;
+  g.width = std::min(font.facts.width, 8);
+  g.height = font.facts.height;
+  g.descent = DescentOf(font);
+  // Decipoints at 75 dots an inch, and the advance in thousandths of that size, as X expects.
+  g.pointSize = static_cast<int>(std::lround(g.height * 720.0 / 75.0));
+  g.swidth = static_cast<int>(std::lround(g.width * 72000.0 / (g.pointSize / 10.0 * 75.0)));
+  g.box =
+      std::to_string(g.width) + " " + std::to_string(g.height) + " 0 " + std::to_string(-g.descent);
+  return g;
+}
+
+std::string BdfHeader(const PageFont& font, const BdfGeometry& g, int glyphCount) {
+  const FontFacts& facts = font.facts;
+  const std::string family = XlfdField(facts.family.empty() ? font.name : facts.family, "font");
+  const std::string weight = Lower(XlfdField(facts.weight, "medium"));
+  const std::string slant = Lower(XlfdField(facts.slant, "r"));
+  const std::string xlfd = "-fontpeek-" + family + "-" + weight + "-" + slant + "-normal--" +
+                           std::to_string(g.height) + "-" + std::to_string(g.pointSize) +
+                           "-75-75-c-" + std::to_string(10 * g.width) + "-iso10646-1";
+  std::string out =
+      "STARTFONT 2.1\nFONT " + xlfd + "\nSIZE " + std::to_string(g.height) + " 75 75\n";
+  out += "FONTBOUNDINGBOX " + g.box + "\nSTARTPROPERTIES 19\n";
+  out += "FOUNDRY \"fontpeek\"\nFAMILY_NAME \"" + family + "\"\nWEIGHT_NAME \"" + weight + "\"\n";
+  out += "SLANT \"" + slant + "\"\nSETWIDTH_NAME \"normal\"\nADD_STYLE_NAME \"\"\n";
+  out += "PIXEL_SIZE " + std::to_string(g.height) + "\nPOINT_SIZE " + std::to_string(g.pointSize) +
+         "\nRESOLUTION_X 75\nRESOLUTION_Y 75\nSPACING \"C\"\nAVERAGE_WIDTH " +
+         std::to_string(10 * g.width) + "\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n";
+  out += "FONT_ASCENT " + std::to_string(g.height - g.descent) + "\nFONT_DESCENT " +
+         std::to_string(g.descent) + "\nDEFAULT_CHAR 32\n";
+  out += "FONTPEEK_CODE_PAGE \"" +
+         (facts.page ? std::string(text::NameOfCodePage(*facts.page)) : "own") +
+         "\"\nFONTPEEK_CELL_TOP " + std::to_string(facts.top) + "\nENDPROPERTIES\n";
+  return out + "CHARS " + std::to_string(glyphCount) + "\n";
+}
 
 }  // namespace
 
-std::uint32_t CharacterOf(text::CodePage page, int code) {
-  // The page tables hold the PC's symbols at 1-31 and 127 themselves.
-  return text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
-}
-
 std::vector<std::uint8_t> Psf2Of(const PageFont& font) {
+  const bool named = std::any_of(font.facts.characters.begin(), font.facts.characters.end(),
+                                 [](const auto& characters) { return !characters.empty(); });
   std::vector<std::uint8_t> out(psf::kPsf2Magic.begin(), psf::kPsf2Magic.end());
   for (std::uint32_t field :
-       {0U, psf::kPsf2HeaderBytes, psf::kPsf2HasTable, 256U,
+       {0U, psf::kPsf2HeaderBytes, named ? psf::kPsf2HasTable : 0U, 256U,
         static_cast<std::uint32_t>(font.height), static_cast<std::uint32_t>(font.height), 8U}) {
     Put32(out, field);
   }
   for (std::uint8_t row : font.glyphs) out.push_back(Reverse(row));
+  if (!named) return out;
   std::string table;
-  for (int code = 0; code < 256; ++code) {
-    if (const std::uint32_t cp = CharacterOf(font.page, code); cp != 0) text::AppendUtf8(table, cp);
+  for (const auto& characters : font.facts.characters) {
+    for (std::uint32_t cp : characters) text::AppendUtf8(table, cp);
     table.push_back(static_cast<char>(psf::kPsf2TableEnd));
   }
   out.insert(out.end(), table.begin(), table.end());
@@ -46,53 +143,29 @@ std::vector<std::uint8_t> Psf2Of(const PageFont& font) {
 }
 
 std::string BdfOf(const PageFont& font) {
-  const int h = font.height;
-  const int descent = DescentOf(h);
-  std::string family;
-  for (char c : font.name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    family += plain ? c : '_';  // an XLFD field holds no dash, and tools split at spaces
-  }
-  // Decipoints at 75 dots an inch, and the advance in thousandths of that size, as X expects.
-  const int pointSize = static_cast<int>(std::lround(h * 720.0 / 75.0));
-  const int swidth = static_cast<int>(std::lround(8 * 72000.0 / (pointSize / 10.0 * 75.0)));
-  const std::string xlfd = "-fontpeek-" + family + "-medium-r-normal--" + std::to_string(h) + "-" +
-                           std::to_string(pointSize) + "-75-75-c-80-iso10646-1";
-  std::vector<int> codes;
-  std::vector<bool> seen(0x10000);
-  for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = CharacterOf(font.page, code);
-    if (cp == 0 || cp >= seen.size() || seen[cp]) continue;
-    seen[cp] = true;
-    codes.push_back(code);
-  }
-  std::string out = "STARTFONT 2.1\nFONT " + xlfd + "\nSIZE " + std::to_string(h) + " 75 75\n";
-  const std::string box = "8 " + std::to_string(h) + " 0 " + std::to_string(-descent);
-  out += "FONTBOUNDINGBOX " + box + "\n";
-  out += "STARTPROPERTIES 17\n";
-  out += "FOUNDRY \"fontpeek\"\nFAMILY_NAME \"" + family + "\"\nWEIGHT_NAME \"Medium\"\n";
-  out += "SLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
-  out += "PIXEL_SIZE " + std::to_string(h) + "\nPOINT_SIZE " + std::to_string(pointSize) + "\n";
-  out += "RESOLUTION_X 75\nRESOLUTION_Y 75\nSPACING \"C\"\nAVERAGE_WIDTH 80\n";
-  out += "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n";
-  out += "FONT_ASCENT " + std::to_string(h - descent) + "\nFONT_DESCENT " +
-         std::to_string(descent) + "\nDEFAULT_CHAR 32\nENDPROPERTIES\n";
-  out += "CHARS " + std::to_string(codes.size()) + "\n";
+  const FontFacts& facts = font.facts;
+  const auto encodings = EncodingsOf(facts);
+  int count = 0;
+  for (const auto& codes : encodings) count += static_cast<int>(codes.size());
+  const BdfGeometry g = GeometryOf(font);
+  std::string out = BdfHeader(font, g, count);
   char line[32];
-  for (int code : codes) {
-    const std::uint32_t cp = CharacterOf(font.page, code);
-    std::snprintf(line, sizeof line, "STARTCHAR U+%04X\n", cp);
-    out += line;
-    out += "ENCODING " + std::to_string(cp) + "\nSWIDTH " + std::to_string(swidth) +
-           " 0\nDWIDTH 8 0\nBBX " + box + "\nBITMAP\n";
-    for (int r = 0; r < h; ++r) {
-      std::snprintf(line, sizeof line, "%02X\n", Reverse(font.Glyph(code)[r]));
+  for (int code = 0; code < 256; ++code) {
+    for (std::uint32_t cp : encodings[static_cast<std::size_t>(code)]) {
+      std::snprintf(line, sizeof line, "STARTCHAR U+%04X\n", cp);
       out += line;
+      out += "ENCODING " + std::to_string(cp) + "\nSWIDTH " + std::to_string(g.swidth) +
+             " 0\nDWIDTH " + std::to_string(g.width) + " 0\nBBX " + g.box + "\nBITMAP\n";
+      for (int r = facts.top; r < facts.top + g.height; ++r) {
+        // Bits right of the width are never lit in a font read that wide.
+        const std::uint8_t row = r < font.height ? font.Glyph(code)[r] : 0;
+        std::snprintf(line, sizeof line, "%02X\n", Reverse(row));
+        out += line;
+      }
+      out += "ENDCHAR\n";
     }
-    out += "ENDCHAR\n";
   }
-  out += "ENDFONT\n";
-  return out;
+  return out + "ENDFONT\n";
 }
 
 std::vector<std::uint8_t> RawOf(const PageFont& font) {

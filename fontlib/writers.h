@@ -12,22 +12,29 @@
 #include <string>
 #include <vector>
 
+#include "fontlib/facts.h"
 #include "fontlib/font.h"
 #include "text/code_pages.h"
 
 namespace fontlib {
 
 // 256 glyphs of 8 pixels by `height` (8, 14 or 16) rows, one byte a row, bit 0 the leftmost
-// pixel, as in the program's font file; code n shows the character of `page` at n.
+// pixel, as in the program's font file, and what is known of them (facts): what each code
+// shows, the page or own order, the size and baseline as read.
 struct PageFont {
   std::string name;  // the input's file name less ".gz" and its last ending ("cp866-8x16")
   int height = 0;
-  std::vector<std::uint8_t> glyphs;  // 256 × height bytes
-  text::CodePage page = text::CodePage::k437;
+  std::vector<std::uint8_t> glyphs;            // 256 × height bytes
+  text::CodePage page = text::CodePage::k437;  // facts.page, or 437 for a font of its own order
+  FontFacts facts;
 
   // The rows of the glyph of code.
   const std::uint8_t* Glyph(int code) const { return glyphs.data() + code * height; }
 };
+
+// "code page 866", "own order", or for a page nothing said "code page 437 (taken: nothing says
+// its page; --codepage PAGE gives another)", as lines and captions say it.
+std::string PageSaid(const FontFacts& facts);
 
 struct Loaded {
   std::optional<PageFont> font;
@@ -35,44 +42,50 @@ struct Loaded {
   std::string what;    // the input as named in a line: path, and a container font's page
 };
 
-// Every font of the file at path (one, or each of a container's), in the code page its name
-// carries, else `page`: a font that names its characters is mapped to that page, one that does
-// not keeps its order. A container's font keeps its own page and adds it and its size to its
-// name ("EGA-437-8x16"). One refusal when the file holds no font at all, and one for each font
-// with nothing to place on its page (NothingToPlace), before any form is written of it.
-std::vector<Loaded> LoadFonts(const std::string& path, text::CodePage page);
+// Every font of the file at path (one, or each of a container's), with its facts. A font file of
+// the program's own takes its facts from beside it, else from its name (the page it carries,
+// else `page`, else 437, said so). A font of another form that names its characters is mapped
+// to the page its name carries, else `page`, else 437; one that does not keeps its order in that
+// page; a container's font keeps its own page and adds it and its size to its name
+// ("EGA-437-8x16"). One refusal when the file holds no font at all, and one for each font with
+// nothing to place (NothingToPlace), before any form is written of it.
+std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page);
 
 // The character glyph code shows in page, as the console and X name it: the PC's symbols at
 // 1-31 and 127; 0 for code 0 and for codes the page leaves unassigned.
 std::uint32_t CharacterOf(text::CodePage page, int code);
 
-// Why font has nothing a reader could place: "" when some code 1-255 with a character of its
-// page has a lit glyph, else "no glyph of it has a character of code page PAGE". A font of no
-// such glyph reads back as blank from every form that names characters, so none is written.
+// Why font has nothing a reader could place: "" when a code that shows a character has a lit
+// glyph, or (for a font that names none) any glyph is lit; else "no glyph of it has a character
+// of code page PAGE" ("no glyph of it is lit"). A font of no such glyph reads back as blank from
+// every form, so none is written.
 std::string NothingToPlace(const PageFont& font);
 
-// A PSF2 font of the 256 glyphs with a Unicode table: each glyph names its character, codes
-// without one name none. The layout setfont loads.
+// A PSF2 font of the 256 glyphs, with a Unicode table where the facts name characters: each
+// glyph names what its code shows, codes that show none name none. The layout setfont loads.
 std::vector<std::uint8_t> Psf2Of(const PageFont& font);
 
-// A BDF font with an XLFD name (family fontpeek-NAME, charset ISO10646-1), each glyph encoded
-// as its character; code 0, unassigned codes and a character's later codes are left out, so
-// no encoding is given twice.
+// The Unicode encoding a BDF gives code c that shows no character of its own to X: the private
+// use area's U+F000 + c.
+inline constexpr std::uint32_t kCodeEncodings = 0xF000;
+
+// A BDF font with an XLFD name (-fontpeek-FAMILY-WEIGHT-SLANT-normal--H-...-c-W0-iso10646-1), of
+// the width, height and baseline as read (the cell's padding taken off), the family, weight
+// and slant the facts give. Each character a code shows is encoded as that character, once,
+// from its first code; every code that a reading by its page would not find so (code 0, codes
+// of no character, a character's later codes, the font's own glyphs, and every code of a font
+// of its own order) is also encoded as U+F000 + code. FONTPEEK_CODE_PAGE (the page, or "own")
+// and FONTPEEK_CELL_TOP tell the readers how to put the glyphs back in their cell.
 std::string BdfOf(const PageFont& font);
 
 // The bare glyph table of a .F08/.F14/.F16 file: 256 × height bytes, the leftmost pixel in the
 // high bit.
 std::vector<std::uint8_t> RawOf(const PageFont& font);
 
-// The glyph table a font written in form ("psf", "bdf", "raw") gives back when read: a raw
-// table all of it, and so a PSF, whose every glyph is named by its own code's character (the
-// import keeps a font in its page's order byte for byte); a BDF, which names each character
-// once, gives code 0 and the codes without a character blank, and a character's later codes
-// the glyph of its first.
-std::vector<std::uint8_t> GlyphsAsCarried(const PageFont& font, const std::string& form);
-
-// Why bytes written in form are not font as that form carries it, read back by the import's
-// readers: "" when they are.
+// Why bytes written in form ("psf", "bdf", "raw") do not read back as font, by the import's
+// readers: "" when they do. A raw table and a PSF give back every glyph at its code, a PSF each
+// glyph named as the facts say; a BDF, imported as the import takes it (its page or order as
+// it says), gives back the font file.
 std::string CheckReadsBack(const PageFont& font, const std::string& form,
                            const std::vector<std::uint8_t>& bytes);
 
@@ -93,8 +106,9 @@ constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
 ChartLayout ChartLayoutOf(const PageFont& font, int scale);
 
-// The chart's caption "NAME  8xH  code page PAGE" in code page 437, as its glyphs draw it: the
-// name Shown, each character in 437's glyph of it, "?" where 437 has none.
+// The chart's caption "NAME  WxH  code page PAGE" (or "own order"; the size as read) in code
+// page 437, as its glyphs draw it: the name Shown, each character in 437's glyph of it, "?"
+// where 437 has none.
 std::string ChartCaption(const PageFont& font);
 
 // Colours of the chart, RGB.

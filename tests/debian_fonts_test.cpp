@@ -202,7 +202,8 @@ void ExpectReadableNames(const std::map<std::string, std::string>& written) {
 void ExpectASecondRunUnchanged(const std::string& command, const std::string& dir,
                                std::size_t written) {
   std::set<std::string> before, after;
-  for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path().filename());
+  for (const auto& entry : testing_support::FolderEntries(dir))
+    before.insert(entry.path().filename());
   std::string output;
   EXPECT_EQ(RunCommand(command, output), 0) << output.substr(output.rfind('\n', output.size() - 2));
   EXPECT_EQ(Count(output, "\nwritten "), 0u);
@@ -210,7 +211,8 @@ void ExpectASecondRunUnchanged(const std::string& command, const std::string& di
   EXPECT_NE(output.find("summary: 0 written, " + std::to_string(written) + " unchanged"),
             std::string::npos)
       << output.substr(output.rfind('\n', output.size() - 2));
-  for (const auto& entry : fs::directory_iterator(dir)) after.insert(entry.path().filename());
+  for (const auto& entry : testing_support::FolderEntries(dir))
+    after.insert(entry.path().filename());
   EXPECT_EQ(before, after);
 }
 
@@ -267,7 +269,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   ExpectReadableNames(written);
 
   std::size_t expected = 0, checkedPsf = 0, inPageOrder = 0, keptInOrder = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : testing_support::FolderEntries(folder)) {
     const std::string file = entry.path().filename().string();
     const std::string base = Base(file);
     if (entry.path().extension() == ".cp") {
@@ -380,7 +382,7 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
   // Every font is written, or is the same as one written.
   const std::size_t duplicates = Count(output, "\nduplicate ");
   EXPECT_EQ(written.size() + duplicates, expected);
-  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out.Path()), {})),
+  EXPECT_EQ(static_cast<std::size_t>(testing_support::FolderEntries(out.Path()).size()),
             written.size());
   EXPECT_GT(checkedPsf, 350u);  // the rest are the same font as one checked
   // cp857-8x*, default8x*, the iso0N and koi8u fonts, the tis fonts.
@@ -418,7 +420,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   fs::create_directories(fromPcf);
   fs::create_directories(fromBdf);
   std::size_t expected = 0, pcfs = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : testing_support::FolderEntries(folder)) {
     const std::string file = entry.path().filename().string();
     if (file.size() < 7 || file.substr(file.size() - 7) != ".pcf.gz") continue;
     ++pcfs;
@@ -466,7 +468,7 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   // is (where it has none, the page's character may show: ¶ and § at 20 and 21).
   std::size_t withOwnCodes = 0;
   const auto pcfOutputOf = OutputOf(pcfOutput, fromPcf);
-  for (const auto& entry : fs::directory_iterator(bdfDir)) {
+  for (const auto& entry : testing_support::FolderEntries(bdfDir)) {
     const std::string base = Base(entry.path().filename().string());
     const auto source = pcfOutputOf.find(folder + "/" + base + ".pcf.gz");
     if (source == pcfOutputOf.end() || !pcfWritten.count(source->second) ||
@@ -522,7 +524,7 @@ TEST(DebianFonts, EachWineFontImportsAsFontForgeReadsIt) {
   // base of the .fon -> its fitting fonts as FontForge's BDF gives them: file stem, rows.
   std::map<std::string, std::vector<std::pair<std::string, int>>> fitting;
   std::size_t fonts = 0, refusedExpected = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : testing_support::FolderEntries(folder)) {
     if (entry.path().extension() != ".fon") continue;
     const std::string base = entry.path().stem().string();
     std::string ignored;
@@ -533,7 +535,7 @@ TEST(DebianFonts, EachWineFontImportsAsFontForgeReadsIt) {
         << base;
     fitting[base];
   }
-  for (const auto& entry : fs::directory_iterator(bdfDir)) {
+  for (const auto& entry : testing_support::FolderEntries(bdfDir)) {
     std::ifstream in(entry.path());
     std::string line;
     const std::string file = entry.path().filename().string();

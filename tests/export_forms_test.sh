@@ -28,14 +28,17 @@ for form in psf bdf raw png; do
     fail "--to $form: $(cat "$work/$form.lines")"
 done
 page_of() {  # the code page the export wrote NAME in (the options test checks the choice)
-  sed -n "s|^written $out/$1\.psf from .*: 8x[0-9]*, code page ||p" "$work/psf.lines"
+  sed -n "s|^written $out/$1\.psf from .*: [0-9]*x[0-9]*, code page \([^ ]*\).*|\1|p" "$work/psf.lines"
 }
 
 # ---- PSF2: the Unicode table, as psfgettable reads it, against Python's codecs and the PC's
 # symbols at 1-31 and 127.
 cat >"$work/table.py" <<'EOF'
 import sys
-page, table = sys.argv[1], open(sys.argv[2]).read().split('\n')
+# whole: a font without facts, whose every code names its page's character; imported: a font
+# whose facts say what each code shows, which is its page's character (among the others its
+# source named on the glyph) or nothing where the source had no glyph of it.
+page, table, kind = sys.argv[1], open(sys.argv[2]).read().split('\n'), sys.argv[3]
 symbols = [0, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
            0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
            0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC]
@@ -58,15 +61,22 @@ for code in range(256):
             want = [ord(bytes([code]).decode(codec))]
         except UnicodeDecodeError:
             want = []
-    if got.get(code) != want:
-        bad.append(f'{code:#04x}: {got.get(code)} not {want}')
+    named = got.get(code, [])
+    if kind == 'whole' and named != want:
+        bad.append(f'{code:#04x}: {named} not {want}')
+    if kind == 'imported' and named and want and want[0] not in named:
+        bad.append(f'{code:#04x}: {named}, without {want}')
+if kind == 'imported' and sum(1 for named in got.values() if named) < 64:
+    bad.append(f'only {sum(1 for named in got.values() if named)} codes named')
 print('\n'.join(bad[:5]))
 sys.exit(1 if bad else 0)
 EOF
 for f in "$fonts"/*.fnt; do
   name=$(basename "$f" .fnt) page=$(page_of "$name")
   psfgettable "$out/$name.psf" >"$work/table" 2>&1 || fail "psfgettable $name.psf: $(cat "$work/table")"
-  python3 "$work/table.py" "$page" "$work/table" >"$work/diff" ||
+  kind=whole
+  [ -e "$source/fonts/$name.fnt" ] || kind=imported
+  python3 "$work/table.py" "$page" "$work/table" $kind >"$work/diff" ||
     fail "$name.psf's table in code page $page: $(cat "$work/diff")"
   # kbd's own writer, given the font and its table, writes the very same bytes: the layout is
   # the one kbd's tools (setfont among them) read and write.

@@ -1,5 +1,6 @@
-// Draws every character of a code page with an X server's font and compares each with the bits of
-// a font file: the server, not fontpeek, reads the font, and XGetImage gives back its pixels.
+// Draws every code of a code page with an X server's font (by its character, or by U+F000 + code
+// where the font has that) and compares each with the bits of a font file: the server, not
+// fontpeek, reads the font, and XGetImage gives back its pixels.
 //   export_x11_glyphs XLFD FONT-FILE PAGE
 // Exit status 0 when the font has the file's cell and every glyph matches pixel for pixel; 1 with
 // the first differences on stderr.
@@ -47,13 +48,32 @@ int main(int argc, char** argv) {
   XSetFont(display, gc, font->fid);
   XSetForeground(display, gc, WhitePixel(display, screen));
   XSetBackground(display, gc, BlackPixel(display, screen));
+  // Whether the font has a glyph of cp (XLoadQueryFont gives every glyph's metrics, zero for a
+  // glyph it lacks).
+  auto has = [&](std::uint32_t cp) {
+    const unsigned row = cp >> 8, column = cp & 0xFF;
+    if (font->per_char == nullptr || row < font->min_byte1 || row > font->max_byte1 ||
+        column < font->min_char_or_byte2 || column > font->max_char_or_byte2) {
+      return false;
+    }
+    const XCharStruct& c = font->per_char[(row - font->min_byte1) * (font->max_char_or_byte2 -
+                                                                     font->min_char_or_byte2 + 1) +
+                                          column - font->min_char_or_byte2];
+    return c.width != 0;
+  };
   int bad = 0, drawn = 0;
   std::set<std::uint32_t> seen;
-  for (int code = 1; code < 256; ++code) {
+  for (int code = 0; code < 256; ++code) {
+    // A code is drawn by its character where that is its first code, else (and where the font
+    // gives it) by U+F000 + code, as the export encodes what a reading by the page would not find.
     std::uint32_t cp = text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code));
-    if (code < 32) cp = text::kPcSymbols[static_cast<std::size_t>(code)];
+    if (code > 0 && code < 32) cp = text::kPcSymbols[static_cast<std::size_t>(code)];
     if (code == 127) cp = text::kPcSymbol127;
-    if (cp == 0 || !seen.insert(cp).second) continue;  // a character's first code names it
+    if (has(0xF000 + static_cast<std::uint32_t>(code))) {
+      cp = 0xF000 + static_cast<std::uint32_t>(code);
+    } else if (cp == 0 || !seen.insert(cp).second) {
+      continue;
+    }
     XChar2b ch{static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp & 0xFF)};
     XDrawImageString16(display, pixmap, gc, 0, font->ascent, &ch, 1);
     XImage* image =

@@ -161,7 +161,7 @@ TEST(CpiReader, ReadsEveryScreenFontOfBothFormsAndRefusesTheRest) {
 TEST(CpiReader, EveryKbdCodePageFileGivesItsThreeFonts) {
   const fs::path folder = "/usr/share/consolefonts";
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : testing_support::FolderEntries(folder)) {
     if (entry.path().extension() != ".cp") continue;
     ++files;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -226,7 +226,7 @@ Bytes ReadAll(const std::string& path) {
 // The one file in folder, as bytes; empty unless there is exactly one.
 Bytes OnlyFile(const std::string& folder) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  for (const auto& entry : testing_support::FolderEntries(folder)) files.push_back(entry.path());
   return files.size() == 1 ? ReadAll(files[0]) : Bytes();
 }
 
@@ -1079,9 +1079,9 @@ TEST_F(ImportRun, ABdfCharsetNamesTheCharacters) {
     ASSERT_EQ(Run("--codepage 1251 " + dir_.Path() + "/font.bdf -o " + Out(), text), 0)
         << c.name << "\n"
         << text;
-    const fs::directory_iterator written(Out());
-    ASSERT_NE(written, fs::directory_iterator()) << c.name;
-    const Bytes file = ReadAll(written->path().string());
+    const auto written = testing_support::FolderEntries(Out());
+    ASSERT_FALSE(written.empty()) << c.name;
+    const Bytes file = ReadAll(written.front().path().string());
     ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
     std::vector<int> lit;
     for (int code = 0; code < 256; ++code) {

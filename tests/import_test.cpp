@@ -480,7 +480,7 @@ class ImportCommand : public ::testing::Test {
   // The names in out/, dot-files included.
   std::set<std::string> Listed() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_ / "out"))
+    for (const auto& entry : testing_support::FolderEntries(dir_ / "out"))
       names.insert(entry.path().filename());
     return names;
   }
@@ -802,7 +802,7 @@ std::vector<std::uint8_t> Table(int height, int seed) {
 std::set<std::string> Files(const std::string& folder) {
   std::set<std::string> files;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
+  for (const auto& entry : testing_support::FolderEntries(folder, &error)) {
     const std::string name = entry.path().filename();
     files.insert(entry.is_symlink()     ? name + " link"
                  : entry.is_directory() ? name + " folder"
@@ -1102,7 +1102,7 @@ TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
   }
   // Killed once some fonts are out, long before all are.
   for (int polls = 0; polls < 20000; ++polls) {
-    if (std::distance(fs::directory_iterator(dir / "out"), {}) >= 20) break;
+    if (testing_support::FolderEntries(dir / "out").size() >= 20) break;
     ::usleep(500);
   }
   ::kill(pid, SIGTERM);
@@ -1118,7 +1118,7 @@ TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
       lines.insert(line.substr(prefix.size(), line.find(" from ") - prefix.size()));
     }
   }
-  for (const auto& entry : fs::directory_iterator(dir / "out")) {
+  for (const auto& entry : testing_support::FolderEntries(dir / "out")) {
     files.insert(entry.path().filename());
   }
   EXPECT_GE(files.size(), 19u);

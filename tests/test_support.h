@@ -64,6 +64,18 @@ class TempDir {
   std::string path_;
 };
 
+// The entries of folder, but the folder of facts the import keeps beside its fonts: what a
+// user sees of an output folder.
+inline std::vector<std::filesystem::directory_entry> FolderEntries(
+    const std::string& folder, std::error_code* error = nullptr) {
+  std::vector<std::filesystem::directory_entry> entries;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error ? *error : ignored)) {
+    if (entry.path().filename() != ".fontpeek-facts") entries.push_back(entry);
+  }
+  return entries;
+}
+
 // Runs in another working directory for its lifetime.
 class WorkingDirectory {
  public:

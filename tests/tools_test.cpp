@@ -29,10 +29,12 @@ struct Tool {
   const char* form;         // what the tool needs besides inputs and -o
   const char* writtenEnds;  // how its written line of an 8x8 font file ends
 };
-const Tool kTools[] = {{"fontpeek-import", FONTPEEK_IMPORT, "",
-                        ": 8x8, its first 256 glyphs in order (font file "
-                        "without character names)"},
-                       {"fontpeek-export", FONTPEEK_EXPORT, "--to raw", ": 8x8, code page 437"}};
+const Tool kTools[] = {
+    {"fontpeek-import", FONTPEEK_IMPORT, "",
+     ": 8x8, its first 256 glyphs in order (font file "
+     "without character names)"},
+    {"fontpeek-export", FONTPEEK_EXPORT, "--to raw",
+     ": 8x8, code page 437 (taken: nothing says its page; --codepage PAGE gives another)"}};
 
 int Shell(const std::string& args, std::string& output) {
   return testing_support::RunCommand(args + " 2>&1", output);
@@ -137,7 +139,7 @@ TEST_F(ToolRun, AMissingOutputFolderIsMadeAndAnEmptyOneIsAUsageError) {
     std::string text;
     const std::string out = dir_ / (std::string(tool.name) + "/made/here");
     EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in/font.fnt"), out), text), 0) << text;
-    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 1) << text;
+    EXPECT_EQ(testing_support::FolderEntries(out).size(), 1) << text;
     // -o "" would otherwise be the working directory, or the import's collection.
     EXPECT_EQ(Shell("env HOME=" + dir_.Path() + " XDG_DATA_HOME=" + dir_.Path() + " " +
                         Command(tool, Quoted(dir_ / "in/font.fnt"), ""),
@@ -187,7 +189,7 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
     }
     // Killed once some fonts are out, long before all are.
     for (int polls = 0; polls < 20000; ++polls) {
-      if (std::distance(fs::directory_iterator(out), {}) >= 20) break;
+      if (testing_support::FolderEntries(out).size() >= 20) break;
       ::usleep(500);
     }
     ::kill(pid, SIGTERM);
@@ -204,7 +206,8 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
       lines.insert(line.substr(prefix.size(), line.find(" from ") - prefix.size()));
     }
     EXPECT_TRUE(in.eof() && line.empty()) << "the last line has no end: " << line;
-    for (const auto& entry : fs::directory_iterator(out)) files.insert(entry.path().filename());
+    for (const auto& entry : testing_support::FolderEntries(out))
+      files.insert(entry.path().filename());
     EXPECT_GE(files.size(), 19u);
     EXPECT_LT(files.size(), static_cast<std::size_t>(kInputs));
     EXPECT_EQ(lines, files);
@@ -244,8 +247,12 @@ TEST(Charts, TheCaptionShowsTheNameEscapedInCodePage437) {
   fontlib::PageFont font;
   font.name = "caf\xC3\xA9\x01\xFF\xD0\x96";  // é is 437's 0x82, Ж none of 437's
   font.height = 16;
-  font.page = text::CodePage::k866;
+  font.facts = fontlib::FactsFromName("", 16, text::CodePage::k866);
   EXPECT_EQ(fontlib::ChartCaption(font), "caf\x82\\x01\\xff?  8x16  code page 866");
+  font.facts.page.reset();
+  font.facts.width = 6;
+  font.facts.height = 13;
+  EXPECT_EQ(fontlib::ChartCaption(font), "caf\x82\\x01\\xff?  6x13  own order");
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ std::string ReadGlyph(Lines& in, const Cell& cell, bool unicode, long long& enco
 
 bool LooksLikeBdf(ByteReader bytes) { return bytes.Matches(0, kBdfMagic); }
 
+// The value of a property's line, its quotes taken off.
+std::string ValueOf(const std::string& line) {
+  std::istringstream value(line);
+  std::string skipped, text;
+  value >> skipped >> std::quoted(text);
+  return text;
+}
+
 ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
   if (!LooksLikeBdf(bytes)) return Refuse("not a BDF font", Refusal::kNotAFont);
   Lines in{bytes};
@@ -168,9 +176,9 @@ ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
       font.descent =
           static_cast<int>(std::clamp(-std::int64_t{y}, std::int64_t{-65536}, std::int64_t{65536}));
     } else if (key == "CHARSET_REGISTRY" || key == "CHARSET_ENCODING") {
-      std::istringstream value(line);
-      std::string skipped;
-      value >> skipped >> std::quoted(key == "CHARSET_REGISTRY" ? registry : encodingName);
+      (key == "CHARSET_REGISTRY" ? registry : encodingName) = ValueOf(line);
+    } else if (IsKeptProperty(key)) {
+      TakeProperty(font, key, ValueOf(line));
     } else if (key == "STARTCHAR") {
       if (!cell) return Refuse("glyphs before FONTBOUNDINGBOX");
       unicode = registry == "ISO10646";

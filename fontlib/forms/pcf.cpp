@@ -88,9 +88,9 @@ std::string ReadTables(ByteReader& in, Tables& tables) {
 }
 
 // The charset the properties name (CHARSET_REGISTRY, CHARSET_ENCODING), which names the
-// encodings; or why not.
-std::string ReadCharset(ByteReader p, std::uint32_t format, std::string& registry,
-                        std::string& encoding) {
+// encodings, and the properties font keeps (TakeProperty); or why not.
+std::string ReadProperties(ByteReader p, std::uint32_t format, std::string& registry,
+                           std::string& encoding, SourceFont& font) {
   const bool be = BigEndian(format);
   const std::uint32_t count = p.U32(4, be);
   const std::uint64_t records = 8;
@@ -105,12 +105,20 @@ std::string ReadCharset(ByteReader p, std::uint32_t format, std::string& registr
     const std::uint64_t at = records + 9ull * i;
     const auto name = StringAt(strings, p.U32(at, be));
     if (!name) return "damaged properties table";
-    if (p.U8(at + 4) == 0 || (*name != "CHARSET_REGISTRY" && *name != "CHARSET_ENCODING")) {
+    const bool charset = *name == "CHARSET_REGISTRY" || *name == "CHARSET_ENCODING";
+    if (!charset && !IsKeptProperty(*name)) continue;
+    if (p.U8(at + 4) == 0) {
+      // A number: only FONTPEEK_CELL_TOP is one of those kept.
+      if (!charset) TakeProperty(font, *name, std::to_string(p.S32(at + 5, be)));
       continue;
     }
     const auto value = StringAt(strings, p.U32(at + 5, be));
     if (!value) return "damaged properties table";
-    (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
+    if (charset) {
+      (*name == "CHARSET_REGISTRY" ? registry : encoding) = *value;
+    } else {
+      TakeProperty(font, *name, *value);
+    }
   }
   return {};
 }
@@ -270,8 +278,10 @@ ReadResult ReadPcfFont(ByteReader in, int maxWidth) {
     return in.Range(tables.at(type).offset, tables.at(type).size);
   };
   std::string registry, encoding;
+  SourceFont font;
   if (error.empty() && tables.count(kProperties)) {
-    error = ReadCharset(within(kProperties), tables.at(kProperties).format, registry, encoding);
+    error = ReadProperties(within(kProperties), tables.at(kProperties).format, registry, encoding,
+                           font);
   }
   std::vector<Metric> metrics;
   if (error.empty()) error = ReadMetrics(within(kMetrics), tables.at(kMetrics).format, metrics);
@@ -287,7 +297,6 @@ ReadResult ReadPcfFont(ByteReader in, int maxWidth) {
     error = ReadEncodings(within(kEncodings), tables.at(kEncodings).format, glyphs, byEncoding);
   }
   if (!error.empty()) return RefusePcf(error);
-  SourceFont font;
   font.form = "PCF";
   font.width = width;
   font.height = height;

@@ -25,9 +25,11 @@ constexpr std::uint64_t kMaxFntPadding = 512;
 constexpr std::uint32_t kOtherGlyphForms = 0x04 | 0x08 | 0x20 | 0x40 | 0x80;
 
 // Offsets of the header's fields.
-constexpr std::uint64_t kSizeAt = 2, kTypeAt = 66, kAscentAt = 74, kCharSetAt = 85,
-                        kPixWidthAt = 86, kPixHeightAt = 88, kFirstCharAt = 95, kLastCharAt = 96,
-                        kFlagsAt = 118;
+constexpr std::uint64_t kSizeAt = 2, kTypeAt = 66, kAscentAt = 74, kItalicAt = 80, kWeightAt = 83,
+                        kCharSetAt = 85, kPixWidthAt = 86, kPixHeightAt = 88, kFirstCharAt = 95,
+                        kLastCharAt = 96, kFaceAt = 105, kFlagsAt = 118;
+constexpr std::uint32_t kBoldWeight = 700;  // FW_BOLD, and heavier
+constexpr std::size_t kMaxFaceName = 64;
 
 constexpr std::string_view kMzMagic = "MZ";
 constexpr std::uint64_t kNewHeaderAt = 0x3C;  // of the offset of the NE or PE header
@@ -160,6 +162,13 @@ ReadResult ReadFntGlyphs(ByteReader& in, const FntHeader& header) {
         both.insert(both.end(), {rows[r], right[r]});
       rows = std::move(both);
     }
+  }
+  font.weight = in.U16(kWeightAt) >= kBoldWeight ? "Bold" : "Medium";
+  font.slant = in.U8(kItalicAt) != 0 ? "I" : "R";
+  // The face name: a NUL-ended string at dfFace, where the font has one.
+  std::uint64_t at = in.U32(kFaceAt);
+  for (std::size_t n = 0; n < kMaxFaceName && in.Holds(at, 1) && in.U8(at) != 0; ++n, ++at) {
+    font.family += static_cast<char>(in.U8(at));
   }
   return Read(FitCell(font));
 }

@@ -65,6 +65,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   font.glyphs.assign(256 * static_cast<std::size_t>(font.height), 0);
   for (std::size_t i = 0; at + i < size && i < font.glyphs.size(); ++i)
     font.glyphs[i] = data[at + i];
+  const text::CodePage page = font.page;
+  font.facts = fontlib::FactsFromName("", font.height, page);
+  // As the import's facts may say: a font of its own order naming what no page has, codes that
+  // show nothing, glyphs read smaller than the cell and placed in it.
+  if (data[1] & 0x20) {
+    font.facts.page.reset();
+    for (int code = 0; code < 256; ++code) {
+      auto& characters = font.facts.characters[static_cast<std::size_t>(code)];
+      characters.clear();
+      if (code % 3 != 0) characters.push_back(0x10D0 + static_cast<std::uint32_t>(code));
+    }
+  }
+  if (data[1] & 0x40) {
+    for (int code = data[0] % 7; code < 256; code += 7) {
+      font.facts.characters[static_cast<std::size_t>(code)].clear();
+    }
+  }
+  if (data[1] & 0x80) {
+    font.facts.width = 1 + data[0] % 8;
+    // Of the heights the cell holds (8: 1-8, 14: 9-14, 16: 15-16), as the import pads them.
+    font.facts.height = font.height - data[2] % (font.height == 16 ? 2 : font.height == 14 ? 6 : 8);
+    font.facts.top = (font.height - font.facts.height) / 2;
+    // The glyphs as read leave the rest of the cell blank.
+    for (int code = 0; code < 256; ++code) {
+      for (int r = 0; r < font.height; ++r) {
+        auto& row = font.glyphs[static_cast<std::size_t>(code * font.height + r)];
+        const bool in = r >= font.facts.top && r < font.facts.top + font.facts.height;
+        row = in ? static_cast<std::uint8_t>(row & ((1u << font.facts.width) - 1)) : 0;
+      }
+    }
+  }
 
   // The export refuses exactly the fonts whose PSF the readers find blank, and writes no form
   // of them.
@@ -80,20 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [form, bytes] : {std::pair{"psf", &psf}, {"bdf", &bdf}, {"raw", &raw}}) {
     Require(fontlib::CheckReadsBack(font, form, *bytes).empty(), form);
   }
-  // Said without the export's own helper: a code whose character no other code shows comes back
-  // as it went.
-  const auto back = fontlib::Convert(*fontlib::ReadFont(psf).font, font.page);
-  std::set<std::uint32_t> seen, twice;
-  for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
-    if (cp != 0 && !seen.insert(cp).second) twice.insert(cp);
-  }
-  const auto h = static_cast<std::size_t>(font.height);
-  for (int code = 1; code < 256; ++code) {
-    const std::uint32_t cp = fontlib::CharacterOf(font.page, code);
-    if (cp == 0 || twice.count(cp)) continue;
-    Require(std::memcmp(back.glyphTable.data() + code * h, font.Glyph(code), h) == 0,
-            "a PSF glyph of its own character comes back");
+  // Said without the export's own helper: a code that shows a character no other code shows
+  // comes back through the PSF as it went, in a font of a page.
+  const auto read = fontlib::ReadFont(psf);
+  if (font.facts.page && read.font && fontlib::NamesCharacters(*read.font)) {
+    const auto back = fontlib::Convert(*read.font, *font.facts.page);
+    const auto h = static_cast<std::size_t>(font.height);
+    for (int code = 1; code < 256; ++code) {
+      const auto& characters = font.facts.characters[static_cast<std::size_t>(code)];
+      if (characters.size() != 1) continue;
+      Require(std::memcmp(back.glyphTable.data() + code * h, font.Glyph(code), h) == 0,
+              "a PSF glyph of its own character comes back");
+    }
   }
   // A chart is a picture of some 200,000 pixels: drawn and decoded for one input in four, so
   // that the fixed run of the test suite stays short.

@@ -101,9 +101,9 @@ void ExportFont(Run& run, const cli::Input& input, const fontlib::Loaded& loaded
   if (failure.Empty()) {
     // The line is printed as the file is put in place, so that no kill comes between them.
     failure = WriteWhole(settings.dir, name, settings.force, View(bytes), [&] {
-      run.tally.Written(settings.dir + "/" + name + " from " + loaded.what + ": 8x" +
-                        std::to_string(font.height) + ", code page " +
-                        std::string(text::NameOfCodePage(font.page)));
+      run.tally.Written(settings.dir + "/" + name + " from " + loaded.what + ": " +
+                        std::to_string(font.facts.width) + "x" + std::to_string(font.facts.height) +
+                        ", " + fontlib::PageSaid(font.facts));
     });
   }
   if (!failure.Empty()) {

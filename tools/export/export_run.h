@@ -3,6 +3,7 @@
 // What fontpeek-export does once its command line is read: each input's fonts written in one
 // form into a folder, or a sheet of a folder.
 
+#include <optional>
 #include <string>
 
 #include "cli/front.h"
@@ -18,7 +19,7 @@ struct Settings {
   std::string dir;   // the output folder, there already (for a sheet, the page's)
   bool force = false;
   int scale = kDefaultScale;
-  text::CodePage page = text::CodePage::k437;  // for inputs whose names carry none
+  std::optional<text::CodePage> page;  // --codepage: for inputs nothing else gives a page
 };
 
 // Writes every font of inputs in settings.form into settings.dir, a line for each on lines and

@@ -49,15 +49,18 @@ void Help() {  // NOLINT(readability-function-size): a help text
   std::printf(
       "fontpeek-export: writes fonts in the forms other tools load, or a sheet of a folder.\n%s\n"
       "%s"
-      "Folders stand for the regular files under them. Each input's 256 glyphs are in the code\n"
-      "page its file name carries as a part (cp866-8x16.fnt, Lat2-koi8-r.psf), else in\n"
-      "--codepage PAGE, else in 437; a font that names its characters is mapped to that page,\n"
-      "a container's font keeps its own.\n"
+      "Folders stand for the regular files under them. A font file of a collection is given\n"
+      "back as it came in, from the facts fontpeek-import kept beside it: its code page or own\n"
+      "order, what each code shows, its size, baseline, family, weight and slant. Another input,\n"
+      "or a font file without facts, is in the code page its name carries (cp866-8x16.fnt,\n"
+      "Lat2-koi8-r.psf), else --codepage PAGE, else 437 (its line then says so); a font that\n"
+      "names its characters is mapped to that page, a container's font keeps its own.\n"
       "\n"
-      "--to psf: PSF2 with a Unicode table naming each glyph's character, the PC's symbols at\n"
-      "  codes 1-31 and 127 included (setfont loads it).\n"
-      "--to bdf: BDF named -fontpeek-NAME-medium-r-normal--H-...-c-80-iso10646-1, each glyph\n"
-      "  encoded as its character (bdftopcf compiles it for X11).\n"
+      "--to psf: PSF2 whose Unicode table names on each glyph what its code shows (setfont\n"
+      "  loads it).\n"
+      "--to bdf: BDF named -fontpeek-FAMILY-WEIGHT-SLANT-normal--H-...-iso10646-1, of the size\n"
+      "  and baseline as read; each character once, at its first code, and every other code at\n"
+      "  U+F000 + code (bdftopcf compiles it for X11; fontpeek-import takes either back whole).\n"
       "--to png: a chart of the 16x16 glyphs with hex labels and a caption (name, size, code\n"
       "  page), each pixel N x N (--scale 1 to 8, default %d).\n"
       "--to raw: the bare glyph table, 256 x H bytes, as .f08, .f14 or .f16.\n"
@@ -89,7 +92,7 @@ exporter::Settings SettingsOf(const cli::Options& options, std::string& error) {
   } else if (const auto name = options.Last("--codepage")) {
     const auto page = text::CodePageByName(*name);
     if (!page) error = "unknown code page \"" + *name + "\" (fontpeek-import --help lists them)";
-    settings.page = page.value_or(settings.page);
+    settings.page = page;
   }
   if (const auto scale = options.Last("--scale"); scale && error.empty()) {
     const bool digits =

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/output.h"
+#include "fontlib/facts.h"
 #include "fontlib/fills.h"
 #include "fontlib/font.h"
 #include "fontlib/names.h"
@@ -41,7 +42,17 @@ struct Output {
   std::string name;  // the output's file name
   fontlib::Converted converted;
   std::vector<std::uint8_t> file;  // the font file of converted
+  fontlib::FontFacts facts;        // what the collection keeps beside it
 };
+
+// Puts out's facts beside it; a failure is said in the line and fails the run.
+void KeepFacts(Run& run, const Output& out, std::string& line) {
+  const std::string error =
+      cli::WriteFacts(run.settings.dir, out.name, fontlib::FactsText(out.facts, out.file));
+  if (error.empty()) return;
+  line += "; its facts not kept: " + error;
+  run.tally.Failed();
+}
 
 // Whether out is a font another output of the run gave already: then says so. The same font
 // under two pages asked for of one input is two files.
@@ -82,9 +93,12 @@ enum class Placing { kWrite, kUnchanged, kRefused };
 Placing PlacingOf(Run& run, const Output& out, const cli::Destination& dest) {
   const std::string path = run.PathOf(out.name);
   switch (cli::WhatIsAt(dest, out.file, run.inputIds)) {
-    case cli::InPlace::kSame:
-      run.tally.Unchanged(path + " from " + out.input.path);
+    case cli::InPlace::kSame: {
+      std::string line = path + " from " + out.input.path;
+      KeepFacts(run, out, line);
+      run.tally.Unchanged(line);
       return Placing::kUnchanged;
+    }
     case cli::InPlace::kInput:
       run.tally.Refused(out.what, path + " is an input of this run, never replaced",
                         "the output is an input of this run, never replaced", out.input.named);
@@ -106,8 +120,11 @@ void PlaceFont(Run& run, const Output& out, const std::string& line) {
   const cli::Destination dest{run.settings.dir, out.name, run.settings.force};
   const Placing placing = PlacingOf(run, out, dest);
   if (placing == Placing::kWrite) {
+    // The facts go beside the font with the ending signals still held, before its line.
     const std::string error = cli::WriteFontFile(dest, out.file, out.converted.height, [&] {
-      run.tally.Written(run.PathOf(out.name) + " from " + out.input.path + ": " + line);
+      std::string written = run.PathOf(out.name) + " from " + out.input.path + ": " + line;
+      KeepFacts(run, out, written);
+      run.tally.Written(written);
     });
     if (!error.empty()) {
       // A converter fault's line names no file; the system's reasons name the file they concern.
@@ -184,7 +201,7 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
     source.glyphOf.clear();
     source.ownGlyphAt.clear();
   }
-  Output out{input, what, {}, {}, {}};
+  Output out{input, what, {}, {}, {}, {}};
   out.converted = fontlib::Convert(source, plan.page.value_or(text::CodePage::k437),
                                    run.fills.ForCell(source.height));
   out.name = run.settings.name
@@ -211,6 +228,10 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
   line += PageLineOf(font, in.containerPage, plan, out.converted);
   for (const auto& note : font.notes) line += ", " + note;
   out.file = fontlib::FontFileOf(out.converted);
+  // A font file of the program's own keeps the facts it has, where it has them.
+  const auto kept =
+      font.form == "font file" ? fontlib::ReadFacts(input.path, out.file) : std::nullopt;
+  out.facts = kept.value_or(fontlib::FactsOfImport(font, plan, out.converted, input.path));
   PlaceFont(run, out, line);
 }
 
@@ -223,8 +244,10 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
     run.tally.Refused(what, in.read, input.named);
     return;
   }
-  const auto plans = fontlib::PlanPages(*in.read.font, in.containerPage, run.settings.pages,
-                                        run.fills.ForCell(in.read.font->height));
+  fontlib::SourceFont font = *in.read.font;
+  font.namedPage = fontlib::PageOfName(fontlib::FileNameOf(input.path));
+  const auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages,
+                                        run.fills.ForCell(font.height));
   if (run.settings.name && outputsOfInput * plans.size() > 1) {
     run.tally.Refused(what, "--name names one output, and this input gives several",
                       "--name names one output, and this input gives several", true);
