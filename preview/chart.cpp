@@ -76,7 +76,7 @@ void DrawInFont(platform::Target& target, int x, int y, const Preview& preview,
 }
 
 std::string SizeCaption(const Preview& preview) {
-  std::string caption = FormName(preview.form) + " " + std::to_string(preview.width) + "x" +
+  std::string caption = FormName(preview.form) + " " + std::to_string(preview.readWidth) + "x" +
                         std::to_string(preview.readHeight) + ", " +
                         (preview.pageName.empty() ? kOwnOrder : preview.pageName);
   if (preview.fonts > 1) caption += "; " + kFontsCaption + std::to_string(preview.fonts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontlib/facts.h"
 #include "fontlib/names.h"
 #include "fontlib/page_choice.h"
 
@@ -15,6 +16,17 @@ Preview Refused(fontlib::Refusal kind, std::string reason) {
   return preview;
 }
 
+// The page of facts, and the source's form and size where they say them.
+void TakeFacts(Preview& preview, const fontlib::FontFacts& facts) {
+  preview.page = facts.page;
+  preview.pageName = facts.page ? std::string(text::NameOfCodePage(*facts.page)) : std::string();
+  if (!facts.form.empty()) preview.form = facts.form;
+  if (facts.width > 0 && facts.height > 0) {
+    preview.readWidth = facts.width;
+    preview.readHeight = facts.height;
+  }
+}
+
 // The page a font is shown in, by the import's rule; fonts that name no characters by the page
 // their file's name says, else 437.
 void NamePage(Preview& preview, const fontlib::SourceFont& font, std::optional<int> containerPage,
@@ -25,11 +37,11 @@ void NamePage(Preview& preview, const fontlib::SourceFont& font, std::optional<i
     preview.pageName = std::to_string(*containerPage);  // a page not known here
     return;
   } else if (!fontlib::NamesCharacters(font)) {
-    preview.page = fontlib::PageOfName(fileName).value_or(text::CodePage::k437);
+    preview.page = fontlib::FactsFromName(fileName, font.height).page;
   } else {
     return;  // its letters are in no page known here: its own order
   }
-  preview.pageName = std::string(text::NameOfCodePage(*preview.page));
+  if (preview.page) preview.pageName = std::string(text::NameOfCodePage(*preview.page));
 }
 
 }  // namespace
@@ -80,7 +92,9 @@ Preview PreviewOf(const std::vector<std::uint8_t>& bytes, const std::string& fil
     return Refused(fontlib::Refusal::kBlank, "no glyph of it lands on a code of its page");
   }
   preview.form = source.form;
+  preview.ownFile = source.form == "font file";
   preview.width = converted.width;
+  preview.readWidth = source.width;
   preview.readHeight = source.readHeight;
   preview.height = converted.height;
   preview.glyphs = std::move(converted.glyphTable);
@@ -94,6 +108,9 @@ Preview ReadPreview(const std::string& path) {
   if (!bytes) return Refused(fontlib::Refusal::kUnreadable, error);
   Preview preview = PreviewOf(*bytes, fontlib::FileNameOf(path));
   preview.fileLength = bytes->size();
+  if (preview.ownFile) {
+    if (const auto kept = fontlib::ReadFacts(path, *bytes)) TakeFacts(preview, *kept);
+  }
   return preview;
 }
 

@@ -19,8 +19,9 @@ struct Preview {
   std::uint64_t fileLength = 0;
   // The font shown, when there is one.
   std::string form;    // as the library names it: "PSF2", "BDF", "font file", ...
-  int width = 0;       // columns as read, 1 to 16
-  int readHeight = 0;  // rows as read
+  int width = 0;       // columns of every glyph of glyphs, 1 to 16
+  int readWidth = 0;   // the size as read: of the source, for a file of the collection
+  int readHeight = 0;
   int height = 0;      // rows of every glyph of glyphs: 8, 14 or 16
   // 256 glyphs in code order, each height rows of fontlib::RowBytes(width) bytes, bit 0 of a
   // row's first byte its leftmost pixel.
@@ -28,6 +29,7 @@ struct Preview {
   std::string pageName;                // "866", "koi8-r"; a container's own number; "": own order
   std::optional<text::CodePage> page;  // the page whose script a sample line is written in
   int fonts = 0;                       // fonts the file holds: several for a container
+  bool ownFile = false;                // the program's own font file
   // Why nothing is shown: the library's kind and its words.
   std::optional<fontlib::Refusal> refusal;
   std::string reason;
@@ -51,7 +53,9 @@ std::optional<std::size_t> FirstChoice(const fontlib::InputRead& read);
 // names no characters keeps its order, in the page its name says, else in 437).
 Preview PreviewOf(const std::vector<std::uint8_t>& bytes, const std::string& fileName);
 
-// Reads the regular file at path, at most fontlib::kMaxInputBytes, and previews it.
+// Reads the regular file at path, at most fontlib::kMaxInputBytes, and previews it. A font file
+// of the program's own shows what its collection remembers of it (fontlib/facts.h): its page or
+// own order, and the form and size of its source as read.
 Preview ReadPreview(const std::string& path);
 
 }  // namespace preview

@@ -140,6 +140,27 @@ TEST_F(PreviewTest, EveryFormIsShownInThePageTheImportGivesIt) {
   }
 }
 
+// A font file of the collection shows what the collection remembers of it: the form and size of
+// its source as read and its page; the same file copied alone shows what its name says.
+TEST_F(PreviewTest, AFontOfTheCollectionShowsItsFacts) {
+  dir_.Write("small.bdf", font_forms::Text(font_forms::Bdf(6, 13, font_forms::CyrillicNames())));
+  std::string line;
+  testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " '" + (dir_ / "small.bdf") +
+                                  "' -o '" + (dir_ / "collection") + "' 2>&1",
+                              line);
+  const Imported imported = ImportOf(dir_ / "small.bdf", dir_);
+  ASSERT_FALSE(imported.page.empty()) << line;
+  const std::string name = "small-" + imported.page + ".fnt";
+  ASSERT_TRUE(std::filesystem::exists(dir_ / ("collection/" + name))) << line;
+  const Preview kept = preview::ReadPreview(dir_ / ("collection/" + name));
+  EXPECT_EQ(preview::SizeCaption(kept), "BDF 6x13, " + imported.page);
+  EXPECT_EQ(kept.height, 14);  // the glyphs as the font file holds them
+  std::filesystem::copy_file(dir_ / ("collection/" + name), dir_ / name);
+  const Preview alone = preview::ReadPreview(dir_ / name);
+  EXPECT_EQ(preview::SizeCaption(alone), "fontpeek 8x14, " + imported.page);
+  EXPECT_EQ(alone.glyphs, kept.glyphs);
+}
+
 // A container shows its 8x16 of its first page, else its tallest, and says how many fonts it
 // holds; a Windows font is shown in the page its charset names.
 TEST_F(PreviewTest, ContainersShowTheFontWantedFirstAndHowManyTheyHold) {
