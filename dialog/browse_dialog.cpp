@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/controls.h"
+#include "dialog/covered_screen.h"
 #include "dialog/file_dialog.h"
 #include "platform/graphics_services.h"
 #include "preview/chart.h"
@@ -285,10 +286,9 @@ Browsed BrowseDialog(const std::string& title, const std::string& actionCaption,
                      const std::string& root, preview::PreviewLoader& loader, BrowsePlace& place) {
   platform::GraphicsServices& services = platform::Services();
   platform::Screen& screen = services.GetScreen();
-  auto image = platform::CreateImage(kDialogWidth, kDialogHeight);
-  auto saved = platform::CreateImage(kDialogWidth, kDialogHeight);
-  if (!image || !saved) return {};
-  platform::GrabScreen(*saved, screen, kDialogX, kDialogY);
+  CoveredScreen covered(screen);
+  platform::Image* image = covered.Picture();
+  if (image == nullptr) return {};
   loader.Forget();
   Browser browser(title, actionCaption, root, loader, place, *image);
   bool done = false;
@@ -301,7 +301,6 @@ Browsed BrowseDialog(const std::string& title, const std::string& actionCaption,
     }
     services.Sleep(1);
   }
-  platform::Blit(screen, kDialogX, kDialogY, *saved);
   return browser.Result();
 }
 

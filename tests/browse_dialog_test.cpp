@@ -47,9 +47,9 @@ std::string Panel(HeadlessServices& s) {
 }
 // The panel the browser must show for a preview.
 std::string PanelOf(const preview::Preview* p, const std::vector<std::string>& note = {}) {
-  auto image = platform::CreateImage(270, 300);
-  preview::DrawPanel(*image, 0, 0, 270, 300, p, note);
-  return testing_support::Ascii(*image);
+  return testing_support::AsciiOfDrawing(270, 300, [&](platform::Image& image) {
+    preview::DrawPanel(image, 0, 0, 270, 300, p, note);
+  });
 }
 
 class BrowseDialogTest : public ::testing::Test {
@@ -60,7 +60,7 @@ class BrowseDialogTest : public ::testing::Test {
     fs::create_directory(root_ / "zeta");
     root_.Write("f10.psf", font_forms::Psf2(8, 16));
     root_.Write("f2.psf", font_forms::Psf2(8, 14));
-    root_.Write("Lat2.psf.gz", font_forms::Gzip(font_forms::Psf2(8, 8)));
+    root_.Write("Lat2.psf.gz", testing_support::Gzip(font_forms::Psf2(8, 8)));
     root_.Write("lat2-b.cpi", font_forms::Cpi({850, 866}, {8, 14, 16}));
     root_.Write("README", font_forms::Text("no font\n"));
     root_.Write(".hidden.psf", font_forms::Psf2(8, 16));

@@ -33,6 +33,13 @@ const Step kOpen = Mouse(10, 10, 1);   // "Открыть"
 const Step kSave = Mouse(100, 10, 1);  // "Сохранить"
 const Step kAway = Mouse(300, 470, 0);
 
+// The work area as the program draws it for name.
+std::string ScreenOf(const std::string& name, const preview::Preview* p) {
+  return testing_support::AsciiOfDrawing(
+      app::kWorkAreaWidth, app::kWorkAreaHeight,
+      [&](platform::Image& area) { app::DrawFontScreen(area, name, p); });
+}
+
 // Which folder is listed, and whether as a browser: only the working directory's fonts/ is
 // listed as it always was.
 TEST(ChooseListing, OnlyTheWorkingDirectorysFontsIsNotBrowsed) {
@@ -115,9 +122,7 @@ class BrowserProgramTest : public ::testing::Test {
   // The work area the program must show for name.
   std::string ShownFor(const std::string& name) {
     const preview::Preview p = preview::ReadPreview(dir_ / ("named/" + name));
-    auto area = platform::CreateImage(app::kWorkAreaWidth, app::kWorkAreaHeight);
-    app::DrawFontScreen(*area, name, &p);
-    return testing_support::Ascii(*area);
+    return ScreenOf(name, &p);
   }
 
   TempDir dir_;
@@ -222,10 +227,8 @@ TEST(FontScreen, SaysItIsReadingUntilTheFontIsThere) {
   app::FontScreen screen;
   screen.Open(dir.Path() + "/", "f.fnt", loader);
   screen.Draw(services.GetScreen(), loader);
-  auto reading = platform::CreateImage(app::kWorkAreaWidth, app::kWorkAreaHeight);
-  app::DrawFontScreen(*reading, "f.fnt", nullptr);
-  EXPECT_EQ(testing_support::Ascii(services.GetScreen(), 0, 20, 640, 460),
-            testing_support::Ascii(*reading));
+  EXPECT_TRUE(testing_support::Ascii(services.GetScreen(), 0, 20, 640, 460) ==
+              ScreenOf("f.fnt", nullptr));
   {
     std::lock_guard<std::mutex> guard(mutex);
     open = true;
@@ -234,10 +237,8 @@ TEST(FontScreen, SaysItIsReadingUntilTheFontIsThere) {
   ASSERT_NE(loader.Ready(30.0), nullptr);
   screen.Draw(services.GetScreen(), loader);
   const preview::Preview p = preview::ReadPreview(dir / "f.fnt");
-  auto shown = platform::CreateImage(app::kWorkAreaWidth, app::kWorkAreaHeight);
-  app::DrawFontScreen(*shown, "f.fnt", &p);
   EXPECT_TRUE(testing_support::Ascii(services.GetScreen(), 0, 20, 640, 460) ==
-              testing_support::Ascii(*shown));
+              ScreenOf("f.fnt", &p));
 }
 
 }  // namespace

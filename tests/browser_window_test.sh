@@ -42,13 +42,7 @@ for f in "${files[@]}"; do wanted[$(want_md5 "$f")]=$(basename "$f"); done
 
 start_xvfb || fail "no X server"
 launch_app_in "$work/run" "$fontpeek" "$forms"
-for _ in $(seq 400); do
-  wid=$(xdotool search --name '^fontpeek' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+wait_for_window "^fontpeek - $forms\$"
 grey=170,170,170 black=0,0,0
 xdotool mousemove --window "$wid" 30 10 click 1
 expect_pixel 20 60 "$grey" "the dialog's outline"
@@ -100,14 +94,7 @@ wait_exit 10
 # Debian's console fonts (hundreds): the wheel scrolls the list three names a notch, and the
 # thumb (10 rows, at the top) moves down the track with it.
 launch_app_in "$work/run" "$fontpeek" /usr/share/consolefonts
-wid=
-for _ in $(seq 400); do
-  wid=$(xdotool search --name '^fontpeek' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window for the console fonts"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+wait_for_window '^fontpeek - /usr/share/consolefonts$'
 xdotool mousemove --window "$wid" 30 10 click 1
 expect_pixel 20 60 "$grey" "the dialog over the console fonts"
 xdotool mousemove --window "$wid" 150 200

@@ -4,8 +4,6 @@
 // it must: every glyph distinct, w pixels wide (up to 16) and h rows high, optionally naming
 // characters. Glyph g's row r lights the pixels of Pixels(g, r, w), bit c the c-th from the left.
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,9 +51,14 @@ inline Bytes Glyphs(int w, int h) {
 // PSF 2; with names, a Unicode table giving glyph g the character names[g] (0: none).
 inline Bytes Psf2(int w, int h, const std::vector<std::uint32_t>& names = {}) {
   Bytes out;
-  const std::uint32_t header[8] = {0x864AB572u, 0, 32, names.empty() ? 0u : 1u, 256,
+  const std::uint32_t header[8] = {0x864AB572u,
+                                   0,
+                                   32,
+                                   names.empty() ? 0u : 1u,
+                                   256,
                                    static_cast<std::uint32_t>(h * ((w + 7) / 8)),
-                                   static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(w)};
+                                   static_cast<std::uint32_t>(h),
+                                   static_cast<std::uint32_t>(w)};
   for (std::uint32_t v : header) Put(out, out.size(), v, 4);
   const Bytes glyphs = Glyphs(w, h);
   out.insert(out.end(), glyphs.begin(), glyphs.end());
@@ -152,7 +155,10 @@ inline void PutEntry(Bytes& out, std::size_t at, int page, std::uint32_t next,
 // A DOS .cpi file (FONT form) of these pages, each with fonts of these heights.
 inline Bytes Cpi(const std::vector<int>& pages, const std::vector<int>& heights) {
   Bytes out(0x19, 0);
-  std::memcpy(out.data(), "\xFF" "FONT   ", 8);
+  std::memcpy(out.data(),
+              "\xFF"
+              "FONT   ",
+              8);
   Put(out, 0x10, 1, 2);
   out[0x12] = 1;
   Put(out, 0x13, 0x17, 4);
@@ -229,20 +235,6 @@ inline Bytes Own(int h) {
     for (int r = 0; r < h; ++r) data.push_back(static_cast<std::uint8_t>(Pixels(g, r, 8)));
   }
   return fontfile::FontFileBytes(h, data);
-}
-
-inline Bytes Gzip(const Bytes& plain) {
-  Bytes packed(compressBound(static_cast<uLong>(plain.size())) + 64);
-  z_stream s{};
-  deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  s.next_in = const_cast<Bytef*>(plain.data());
-  s.avail_in = static_cast<uInt>(plain.size());
-  s.next_out = packed.data();
-  s.avail_out = static_cast<uInt>(packed.size());
-  deflate(&s, Z_FINISH);
-  packed.resize(s.total_out);
-  deflateEnd(&s);
-  return packed;
 }
 
 // Printable ASCII, then the Russian alphabet (А-я, Ё, ё): what a Cyrillic font names.

@@ -13,8 +13,8 @@
 
 #include "app/program.h"
 #include "controls/controls.h"
-#include "platform/headless.h"
 #include "font_forms.h"
+#include "platform/headless.h"
 #include "test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "font_forms.h"
 #include "fontfile/font_file.h"
 #include "fontfile/font_preview.h"
-#include "font_forms.h"
 #include "preview/chart.h"
 #include "test_support.h"
 
@@ -33,9 +33,8 @@ Imported ImportOf(const std::string& path, const TempDir& dir) {
   Imported imported;
   std::filesystem::remove_all(dir / "imported");
   std::string line;
-  testing_support::RunCommand(std::string(FONTPEEK_IMPORT) + " '" + path + "' -o '" +
-                                  (dir / "imported") + "' 2>&1",
-                              line);
+  testing_support::RunCommand(
+      std::string(FONTPEEK_IMPORT) + " '" + path + "' -o '" + (dir / "imported") + "' 2>&1", line);
   const std::string written = "written ";
   const auto from = line.find(" from ");
   if (line.rfind(written, 0) != 0 || from == std::string::npos) return imported;
@@ -89,10 +88,10 @@ TEST_F(PreviewTest, EveryFormIsShownInThePageTheImportGivesIt) {
   const std::string bdf = font_forms::Bdf(8, 14, cyrillic);
   dir_.Write("for-pcf.bdf", font_forms::Text(bdf));
   std::string out;
-  ASSERT_EQ(testing_support::RunCommand(
-                "bdftopcf -o '" + (dir_ / "from-bdf.pcf") + "' '" + (dir_ / "for-pcf.bdf") + "'",
-                out),
-            0);
+  ASSERT_EQ(
+      testing_support::RunCommand(
+          "bdftopcf -o '" + (dir_ / "from-bdf.pcf") + "' '" + (dir_ / "for-pcf.bdf") + "'", out),
+      0);
   const auto pcf = testing_support::ReadGzip(dir_ / "from-bdf.pcf");
   const std::vector<FormCase> cases = {
       {"cp866-8x14.fnt", font_forms::Own(14), "fontpeek 8x14, 866", false, 8, 14},
@@ -100,7 +99,8 @@ TEST_F(PreviewTest, EveryFormIsShownInThePageTheImportGivesIt) {
       {"table.f16", font_forms::Glyphs(8, 16), "raw 8x16, 437", false, 8, 16},
       {"koi8-r-table.f08", font_forms::Glyphs(8, 8), "raw 8x8, koi8-r", false, 8, 8},
       {"named.psf", font_forms::Psf2(8, 16, cyrillic), "PSF2 8x16, *", true, 8, 16},
-      {"wide.psf.gz", font_forms::Gzip(font_forms::Psf2(12, 16)), "PSF2 12x16, 437", false, 12, 16},
+      {"wide.psf.gz", testing_support::Gzip(font_forms::Psf2(12, 16)), "PSF2 12x16, 437", false, 12,
+       16},
       {"named.bdf", font_forms::Text(bdf), "BDF 8x14, *", true, 8, 14},
       {"named.pcf", pcf, "PCF 8x14, *", true, 8, 14},
       {"named.hex", font_forms::Text(font_forms::Hex(cyrillic)), "hex 8x16, *", true, 8, 16},
