@@ -1,6 +1,7 @@
 #include "preview/loader.h"
 
 #include <chrono>
+#include <exception>
 
 namespace preview {
 
@@ -17,6 +18,18 @@ PreviewLoader::~PreviewLoader() {
   if (worker_.joinable()) worker_.join();
   // Work dropped before it began still owes the loop its wake.
   if (owed_) services_.Wake();
+}
+
+Preview PreviewLoader::ReadGuarded(const std::string& path) const {
+  // A file that wants more memory than there is must not end the program from this thread.
+  try {
+    return read_(path);
+  } catch (const std::exception& e) {
+    Preview refused;
+    refused.refusal = fontlib::Refusal::kUnreadable;
+    refused.reason = std::string("cannot be read: ") + e.what();
+    return refused;
+  }
 }
 
 std::shared_ptr<const Preview> PreviewLoader::FoundLocked(const std::string& path) const {
@@ -70,7 +83,7 @@ void PreviewLoader::Work() {
     queued_.reset();
     reading_ = path;
     lock.unlock();
-    auto preview = std::make_shared<const Preview>(read_(path));
+    auto preview = std::make_shared<const Preview>(ReadGuarded(path));
     lock.lock();
     done_.emplace_front(path, std::move(preview));
     reading_.clear();

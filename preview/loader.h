@@ -53,6 +53,7 @@ class PreviewLoader {
 
  private:
   void Work();
+  Preview ReadGuarded(const std::string& path) const;
   std::shared_ptr<const Preview> FoundLocked(const std::string& path) const;
 
   // The previews read lately, newest first: what the worker hands over.

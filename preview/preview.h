@@ -18,11 +18,11 @@ namespace preview {
 struct Preview {
   std::uint64_t fileLength = 0;
   // The font shown, when there is one.
-  std::string form;    // as the library names it: "PSF2", "BDF", "font file", ...
-  int width = 0;       // columns of every glyph of glyphs, 1 to 16
-  int readWidth = 0;   // the size as read: of the source, for a file of the collection
+  std::string form;   // as the library names it: "PSF2", "BDF", "font file", ...
+  int width = 0;      // columns of every glyph of glyphs, 1 to 16
+  int readWidth = 0;  // the size as read: of the source, for a file of the collection
   int readHeight = 0;
-  int height = 0;      // rows of every glyph of glyphs: 8, 14 or 16
+  int height = 0;  // rows of every glyph of glyphs: 8, 14 or 16
   // 256 glyphs in code order, each height rows of fontlib::RowBytes(width) bytes, bit 0 of a
   // row's first byte its leftmost pixel.
   std::vector<std::uint8_t> glyphs;

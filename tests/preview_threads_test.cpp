@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,17 @@ TEST(Threads, TheLoaderEndsOnlyAfterItsReadAndOwesNoWake) {
   EXPECT_EQ(held.Started(1), std::vector<std::string>{"a"});
   EXPECT_EQ(services.expected.load(), 1);
   EXPECT_EQ(services.woken.load(), 1);
+}
+
+// A read that runs out of memory is a file that cannot be read, not the end of the program.
+TEST(Threads, AReaderThatThrowsIsAFileThatCannotBeRead) {
+  CountingServices services;
+  PreviewLoader loader(services, [](const std::string&) -> Preview { throw std::bad_alloc(); });
+  loader.Ask("huge");
+  const auto shown = loader.Ready(30.0);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->refusal.has_value());
+  EXPECT_EQ(*shown->refusal, fontlib::Refusal::kUnreadable);
 }
 
 // The real reader, on a real file, through the worker.

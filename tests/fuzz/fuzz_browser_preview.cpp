@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(p.width >= 1 && p.width <= 16, "a width the chart holds");
     Require(p.height == 8 || p.height == 14 || p.height == 16, "a cell's height");
     Require(p.readHeight >= 1 && p.readHeight <= p.height, "rows as read within the cell");
-    Require(p.glyphs.size() ==
-                256u * static_cast<unsigned>(p.height * fontlib::RowBytes(p.width)),
+    Require(p.glyphs.size() == 256u * static_cast<unsigned>(p.height * fontlib::RowBytes(p.width)),
             "256 glyphs of the size given");
     Require(p.fonts >= 1 && !p.refusal, "a font and no refusal");
     Require(!p.form.empty() && !preview::SizeCaption(p).empty(), "a caption");
