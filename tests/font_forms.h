@@ -144,6 +144,7 @@ inline Bytes PageFonts(const std::vector<int>& heights) {
 // A screen entry's 28-byte header for page, its fonts at fontsAt, the next entry at next.
 inline void PutEntry(Bytes& out, std::size_t at, int page, std::uint32_t next,
                      std::uint32_t fontsAt) {
+  if (out.size() < at + 28) out.resize(at + 28, 0);
   Put(out, at, 28, 2);
   Put(out, at + 2, next, 4);
   Put(out, at + 6, 1, 2);
