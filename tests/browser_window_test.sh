@@ -43,10 +43,17 @@ for f in "${files[@]}"; do wanted[$(want_md5 "$f")]=$(basename "$f"); done
 start_xvfb || fail "no X server"
 launch_app_in "$work/run" "$fontpeek" "$forms"
 wait_for_window "^fontpeek - $forms\$"
-grey=170,170,170 black=0,0,0
-xdotool mousemove --window "$wid" 30 10 click 1
-expect_pixel 20 60 "$grey" "the dialog's outline"
-xdotool mousemove --window "$wid" 300 470
+grey=170,170,170 black=0,0,0 cyan=0,170,170
+# open_dialog: "Открыть" clicked once the program has seen the pointer on it (a slow start, as
+# under ThreadSanitizer, might not have the window's focus yet at the click).
+open_dialog() {
+  xdotool mousemove --window "$wid" 30 10
+  expect_pixel 2 2 "$cyan" "the first entry under the pointer"
+  xdotool click 1
+  expect_pixel 20 60 "$grey" "the dialog's outline"
+  xdotool mousemove --window "$wid" 300 470
+}
+open_dialog
 
 # Down through the list: the folder first, then each file's panel, as the program draws it.
 declare -A seen=()
@@ -74,9 +81,7 @@ for _ in $(seq $((expect_seconds * 10))); do [ "$(lit 0 100 640 370)" = 1 ] && b
 
 # The next opening stands where the last ended; up to the folder, Enter lists it, and Down
 # chooses its one font.
-xdotool mousemove --window "$wid" 30 10 click 1
-expect_pixel 20 60 "$grey" "the dialog opened again"
-xdotool mousemove --window "$wid" 300 470
+open_dialog
 for _ in "${files[@]}"; do xdotool key Up; done
 xdotool key Return Down Down
 want=$(want_md5 "$forms/more/cp437-8x14.fnt")
@@ -95,8 +100,7 @@ wait_exit 10
 # thumb (10 rows, at the top) moves down the track with it.
 launch_app_in "$work/run" "$fontpeek" /usr/share/consolefonts
 wait_for_window '^fontpeek - /usr/share/consolefonts$'
-xdotool mousemove --window "$wid" 30 10 click 1
-expect_pixel 20 60 "$grey" "the dialog over the console fonts"
+open_dialog
 xdotool mousemove --window "$wid" 150 200
 blue=0,0,170
 expect_pixel 311 112 "$blue" "the thumb at the top"
