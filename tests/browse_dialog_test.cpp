@@ -335,6 +335,13 @@ TEST_F(BrowseDialogTest, AFileBeingReadHoldsNoFrameAndIsShownWhenRead) {
     }
     s.NextInputAt(now + 5.0);
     frameStart = now;
+    if (phase < 5 && s.SleepCount() > 20000) {  // a phase never reached: end, never hang
+      ADD_FAILURE() << "stuck in phase " << phase;
+      s.AwaitWakes(false);
+      gate.Open();
+      s.PressKey(platform::kEscapeKey);
+      phase = 6;
+    }
   });
   platform::ServicesScope scope(*services_);
   dialog::BrowseDialog(app::kOpenCaption, app::kOpenCaption, root_.Path() + "/", *loader_, place_);

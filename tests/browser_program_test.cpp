@@ -143,6 +143,29 @@ TEST_F(BrowserProgramTest, TheCloseBoxEndsTheProgram) {
   EXPECT_EQ(services_->SleepCount(), 4);
 }
 
+// The collections listed for want of fonts/ in the working directory are browsed too, the user's
+// and the installed one: folders come first and Down chooses, and the close box ends the program.
+TEST_F(BrowserProgramTest, TheCollectionsAreBrowsedToo) {
+  fs::create_directories(dir_ / "share/fontpeek/fonts/sub");
+  dir_.Write("share/fontpeek/fonts/cp437-8x16.fnt", font_forms::Own(16));
+  fs::create_directories(dir_ / "user/sub");
+  dir_.Write("user/tall.psf", font_forms::Psf2(8, 16));
+  for (const bool user : {false, true}) {
+    folders_ = {};
+    folders_.installedData = dir_ / "share/fontpeek/";
+    if (user) folders_.userFonts = dir_ / "user";
+    std::string field;
+    EXPECT_EQ(Run({kOpen, kAway, Key(platform::kDownKey),
+                   [&](HeadlessServices& s) {
+                     field = controls::TextFieldState().rememberedText;
+                     s.PressKey(platform::kCloseKey);
+                   }}),
+              0);
+    EXPECT_EQ(field, "sub/") << user;
+    EXPECT_EQ(services_->SleepCount(), 5) << user;  // the close box's frame was the last
+  }
+}
+
 // After "Открыть", the work area shows the chosen font: its name, its size and page, its
 // length, the sample line in its script drawn with its own glyphs, and its chart at the largest
 // whole scale that fits (2 for an 8x8 font). "Сохранить" and cancel change nothing on it.

@@ -204,10 +204,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
-    case SDL_MOUSEWHEEL:
-      // Notches away from the user count up, whichever way the system turns the wheel.
-      TurnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
-      break;
+    case SDL_MOUSEWHEEL: TurnWheel(WheelNotches(event.wheel)); break;
     case SDL_KEYDOWN: Keys().Push(KeyDownToCode(event.key.keysym.sym, event.key.keysym.mod)); break;
     case SDL_TEXTINPUT:
       for (auto& code : TextToCodes(event.text.text)) Keys().Push(std::move(code));
