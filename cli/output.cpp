@@ -30,7 +30,9 @@ void RemoveTemporaryAndDie(int signal) {
 
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& dir) : path_(dir + "/.fontpeek-import-XXXXXX") {
+  // A fresh hidden file in dir, or the file dir/name, emptied, when the caller names one.
+  TemporaryFile(const std::string& dir, const std::string& name)
+      : path_(dir + "/" + (name.empty() ? ".fontpeek-import-XXXXXX" : name)) {
     static const bool handlersSet = [] {
       // A signal the caller ignores (nohup, a failing write wanted as EFBIG) stays ignored.
       for (int s : kEndingSignals) {
@@ -45,7 +47,9 @@ class TemporaryFile {
     }
     // Made and made known to the handler at once: a signal between the two would leave it.
     const SignalsHeld held;
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    fd_ = name.empty()
+              ? ::mkostemp(path_.data(), O_CLOEXEC)
+              : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     created_ = fd_ >= 0;
     if (created_) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
   }
@@ -128,6 +132,21 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
+bool EndingSignalWaits() {
+  sigset_t waiting;
+  sigemptyset(&waiting);
+  ::sigpending(&waiting);
+  for (int s : kEndingSignals) {
+    // One the caller ignores (nohup) is dropped when let through, and ends nothing.
+    struct sigaction action {};
+    if (sigismember(&waiting, s) == 1 && ::sigaction(s, nullptr, &action) == 0 &&
+        action.sa_handler != SIG_IGN) {
+      return true;
+    }
+  }
+  return false;
+}
+
 InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes,
                  const std::set<FileId>& inputs) {
   const std::string path = dest.dir + "/" + dest.name;
@@ -140,16 +159,16 @@ InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes
 }
 
 std::string WriteAtomically(const Destination& dest, std::string_view bytes,
-                            const std::function<void()>& placed) {
+                            const std::function<void()>& placed, const std::string& temporary) {
   const std::string path = dest.dir + "/" + dest.name;
   auto failed = [&](const char* what) { return std::string(what) + ": " + std::strerror(errno); };
-  TemporaryFile temporary(dest.dir);
-  if (!temporary.IsOpen()) return failed("cannot create a temporary file beside it");
-  if (!temporary.Fill(bytes)) return failed("cannot be written");
+  TemporaryFile file(dest.dir, temporary);
+  if (!file.IsOpen()) return failed("cannot create a temporary file beside it");
+  if (!file.Fill(bytes)) return failed("cannot be written");
   const SignalsHeld held;
   if (dest.replace) {
-    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) return failed("cannot be replaced");
-  } else if (!PlaceWithoutReplacing(temporary.Path(), path)) {
+    if (::rename(file.Path().c_str(), path.c_str()) != 0) return failed("cannot be replaced");
+  } else if (!PlaceWithoutReplacing(file.Path(), path)) {
     if (errno == EEXIST) return "exists (--force replaces it)";
     return failed("cannot be written");
   }

@@ -29,6 +29,10 @@ class SignalsHeld {
   sigset_t saved_{};
 };
 
+// Whether an ending signal waits, held by a SignalsHeld: a long run that holds them polls this
+// to stop where it can clear up before the signal acts.
+bool EndingSignalWaits();
+
 struct Destination {
   std::string dir;
   std::string name;      // a safe name (IsSafeName)
@@ -49,9 +53,12 @@ InPlace WhatIsAt(const Destination& dest, const std::vector<std::uint8_t>& bytes
 // is in place with the ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) held, so that
 // such a signal cannot come between the two: a caller that prints the file's line there
 // leaves no file without its line. Returns "" when written, else the reason without the path
-// ("cannot be written: File too large"), with the system's own words for it.
+// ("cannot be written: File too large"), with the system's own words for it. A caller that
+// alone writes into dir (it holds a lock there) may name the temporary file, so that what a
+// killed run left under that name is its to clear; else it is a fresh hidden name each time.
 std::string WriteAtomically(const Destination& dest, std::string_view bytes,
-                            const std::function<void()>& placed = {});
+                            const std::function<void()>& placed = {},
+                            const std::string& temporary = {});
 
 // Puts text as the facts of the font file dir/fontName (fontlib/facts.h) all or nothing,
 // replacing older ones, the facts folder made when missing; "" when done, else why not. Facts

@@ -80,7 +80,9 @@ ChartLayout ChartLayoutOf(const PageFont& font, int scale) {
   layout.height = font.height;
   // A long name widens the picture rather than being cut.
   const int captionWidth = 2 * kMargin + 8 * static_cast<int>(ChartCaption(font).size());
-  layout.width = scale * std::max(2 * kMargin + kRowLabels + 16 * CellWidth(), captionWidth);
+  layout.bodyWidth = scale * (2 * kMargin + kRowLabels + 16 * CellWidth());
+  layout.width = std::max(layout.bodyWidth, scale * captionWidth);
+  layout.bodyTop = scale * (kMargin + kCaptionBand);
   layout.pictureHeight =
       scale * (2 * kMargin + kCaptionBand + kColumnLabels + 16 * CellHeight(font.height));
   return layout;
@@ -116,6 +118,26 @@ std::string PngChartOf(const PageFont& font, int scale) {
                   font.height, kGlyphInk);
   }
   return EncodePalettePng(width, layout.pictureHeight, kChartColours, picture.pixels);
+}
+
+std::string PngTextOf(const PageFont& font, const std::vector<std::string>& lines, int scale) {
+  if (scale < kMinScale || scale > kMaxScale) return {};
+  if (font.glyphs.size() != 256 * static_cast<std::size_t>(font.height)) return {};
+  std::size_t longest = 1;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = scale * 8 * static_cast<int>(longest);
+  const int height = scale * font.height * std::max(1, static_cast<int>(lines.size()));
+  Picture picture{width, height, scale, {}};
+  picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                        kGroundInk);
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      picture.Glyph(8 * static_cast<int>(column), font.height * static_cast<int>(row),
+                    font.Glyph(static_cast<unsigned char>(lines[row][column])), font.height,
+                    kGlyphInk);
+    }
+  }
+  return EncodePalettePng(width, height, kChartColours, picture.pixels);
 }
 
 }  // namespace fontlib

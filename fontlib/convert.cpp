@@ -34,20 +34,45 @@ enum class From { kBlank, kFont, kOwn, kFill, kLookAlike, kMissing };
 struct Pick {
   const std::vector<std::uint8_t>* rows = nullptr;  // none for kBlank and kMissing
   From from = From::kBlank;
+  bool moved = false;  // a font in the page's order: another of its glyphs than the one there
 };
 
+// What a conversion picks from.
+struct Picking {
+  const SourceFont& font;
+  const std::vector<SourceFont>& fills;
+  text::CodePage page;
+  bool inOrder;             // InPageOrder(font, page)
+  std::vector<bool> named;  // of each glyph: whether it names a character
+};
+
+Picking PickingOf(const SourceFont& font, const std::vector<SourceFont>& fills, text::CodePage page,
+                  bool inOrder) {
+  Picking picking{font, fills, page, inOrder, std::vector<bool>(font.glyphs.size())};
+  for (const auto& [cp, glyph] : font.glyphOf) picking.named[glyph] = true;
+  for (const auto& [cp, glyph] : font.laterGlyphsOf) picking.named[glyph] = true;
+  return picking;
+}
+
 // The one rule of Convert and CoverageOf: where the glyph of `code` comes from.
-Pick PickGlyph(const SourceFont& font, const std::vector<SourceFont>& fills, text::CodePage page,
-               bool inOrder, int code) {
+Pick PickGlyph(const Picking& p, int code) {
+  const SourceFont& font = p.font;
   const auto at = static_cast<std::size_t>(code);
-  if (inOrder && at < font.glyphs.size()) return {&font.glyphs[at], From::kFont};
+  const std::uint32_t cp = text::CodePageToUnicode(p.page, static_cast<std::uint8_t>(code));
+  if (p.inOrder && at < font.glyphs.size()) {
+    // In the page's order each code keeps its glyph, but where that names nothing and the font
+    // names the code's character on another (iso01's bullet at 7, not at 0x95).
+    const auto* elsewhere = !p.named[at] && cp != 0 ? FontGlyph(font, cp, code) : nullptr;
+    if (elsewhere == nullptr) return {&font.glyphs[at], From::kFont};
+    return {elsewhere, From::kFont, true};
+  }
   if (auto own = font.ownGlyphAt.find(code); own != font.ownGlyphAt.end()) {
     return {&font.glyphs[own->second], From::kOwn};
   }
-  const std::uint32_t cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(code));
   // Code 0 and the codes a page leaves without a character stay blank.
   if (cp == 0) return {};
   if (const auto* rows = FontGlyph(font, cp, code)) return {rows, From::kFont};
+  const auto& fills = p.fills;
   for (const auto& fill : fills) {
     if (fill.height != font.height) continue;
     if (auto found = fill.glyphOf.find(cp); found != fill.glyphOf.end()) {
@@ -103,6 +128,7 @@ Converted Convert(const SourceFont& font, text::CodePage page,
   out.inPageOrder = out.remapped && InPageOrder(font, page);
   const auto blank =
       std::vector<std::uint8_t>(static_cast<std::size_t>(font.height * font.RowBytes()), 0);
+  const Picking picking = PickingOf(font, fills, page, out.inPageOrder);
   for (int code = 0; code < 256; ++code) {
     const auto at = static_cast<std::size_t>(code);
     if (!out.remapped) {
@@ -112,7 +138,8 @@ Converted Convert(const SourceFont& font, text::CodePage page,
       out.glyphTable.insert(out.glyphTable.end(), rows.begin(), rows.end());
       continue;
     }
-    const Pick pick = PickGlyph(font, fills, page, out.inPageOrder, code);
+    const Pick pick = PickGlyph(picking, code);
+    out.movedAt[at] = pick.moved;
     out.landed +=
         pick.from == From::kFont || pick.from == From::kOwn || pick.from == From::kLookAlike;
     out.ownAtCode += pick.from == From::kOwn;
@@ -131,8 +158,9 @@ Coverage CoverageOf(const SourceFont& font, text::CodePage page,
                     const std::vector<SourceFont>& fills) {
   Coverage out;
   out.inPageOrder = InPageOrder(font, page);
+  const Picking picking = PickingOf(font, fills, page, out.inPageOrder);
   for (int code = 1; code < 256; ++code) {
-    const From from = PickGlyph(font, fills, page, out.inPageOrder, code).from;
+    const From from = PickGlyph(picking, code).from;
     out.shown += from != From::kBlank && from != From::kMissing;
     out.landed += from == From::kFont || from == From::kOwn || from == From::kLookAlike;
     out.missing += from == From::kMissing;

@@ -323,8 +323,14 @@ FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Co
   facts.slant = source.slant;
   facts.own = converted.ownAt;
   if (converted.inPageOrder || (!converted.remapped && !plan.page)) {
-    // Its glyphs as they came: each names what the source named on it.
+    // Its glyphs as they came: each names what the source named on it, and a code given the
+    // glyph of its character from another code, that character.
     facts.characters = NamesOnGlyphs(source);
+    for (int code = 1; code < 256 && plan.page; ++code) {
+      if (!converted.movedAt[static_cast<std::size_t>(code)]) continue;
+      facts.characters[static_cast<std::size_t>(code)] = {
+          text::CodePageToUnicode(*plan.page, static_cast<std::uint8_t>(code))};
+    }
     return facts;
   }
   for (int code = 1; code < 256; ++code) {

@@ -157,6 +157,10 @@ inline constexpr int kMaxWidth = 16;
 struct ReadOptions {
   FontFilter take;            // which fonts of a container to read whole; empty: all
   int maxWidth = kCellWidth;  // glyphs wider are refused: kCellWidth, or up to kMaxWidth
+  // Whether bytes of a raw table's size that nothing else reads are one. A file found in a
+  // folder is taken as a raw table only when its name says so (HasRawEnding): a program of 2560
+  // bytes is no 8x10 font.
+  bool rawBySize = true;
 };
 
 // Reads as ReadInput(bytes, take), glyphs up to options.maxWidth wide.
@@ -171,7 +175,7 @@ InputRead ReadInput(const std::vector<std::uint8_t>& bytes);
 InputRead ReadInput(const std::vector<std::uint8_t>& bytes, const FontFilter& take);
 
 // Reads the regular file at path with ReadInput.
-InputRead ReadInputFile(const std::string& path);
+InputRead ReadInputFile(const std::string& path, const ReadOptions& options = {});
 
 struct Converted {
   std::vector<std::uint8_t> glyphTable;  // 256 × height rows of RowBytes(width) bytes
@@ -186,6 +190,9 @@ struct Converted {
   std::bitset<256> shown;  // codes given a glyph: the font's, its own there, a fill's, a look-alike
   std::bitset<256> ownAt;  // codes given the glyph the font holds there (ownGlyphAt)
   std::bitset<256> borrowedAt;  // codes given a look-alike's glyph
+  // Codes of a font in the page's order given its glyph of their character from another code,
+  // their own glyph naming nothing.
+  std::bitset<256> movedAt;
 };
 
 // Whether a font holds its glyphs in page's own order: positional, and every glyph of codes
@@ -193,7 +200,9 @@ struct Converted {
 // code (codes the page leaves without a character aside), at least one of them.
 bool InPageOrder(const SourceFont& font, text::CodePage page);
 
-// The 256 glyphs of `page` from font. A font in the page's order keeps its glyphs byte for byte;
+// The 256 glyphs of `page` from font. A font in the page's order keeps its glyphs byte for byte,
+// but a code whose glyph names nothing takes the font's glyph of its character where the font
+// has one;
 // otherwise codes the font holds glyphs of its own at (ownGlyphAt) keep them, and each other code
 // takes the glyph of its character: the font's glyph at that code when it names the character,
 // else the font's first that does, else the first fill's (same height) that has it, else the

@@ -68,10 +68,24 @@ bool FindRun(const std::vector<std::string>& words, const Found& found) {
   return false;
 }
 
+// Whether a word is letters ending in the number page ("coue1255" says 1255).
+bool EndsInPage(const std::string& word, const std::string& page) {
+  if (page.empty() || !IsDigit(page[0]) || word.size() <= page.size() || !word.ends_with(page)) {
+    return false;
+  }
+  return std::all_of(word.begin(), word.end() - static_cast<std::ptrdiff_t>(page.size()),
+                     [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // Whether some one to three words in a row name the code page `page` ("437", "koi8-r", or a
-// container's number no table here knows): "cp437", "ISO-8859-1", "koi8-r", "161".
+// container's number no table here knows): "cp437", "ISO-8859-1", "koi8-r", "161", "coue1255".
 bool SaysPage(const std::vector<std::string>& words, const std::string& page) {
   const auto known = text::CodePageByName(page);
+  const std::string number = known ? std::string(text::NameOfCodePage(*known)) : page;
+  if (std::any_of(words.begin(), words.end(),
+                  [&](const std::string& word) { return EndsInPage(word, number); })) {
+    return true;
+  }
   return FindRun(words, [&](const std::string& run) {
     return known ? text::CodePageByName(run) == known : run == page || run == "cp" + page;
   });
@@ -123,19 +137,36 @@ std::string StemOf(const std::string& path) {
 std::string OutputName(const std::string& fileName, const OutputFacts& facts) {
   bool sized = false;  // a raw table's ending went, and the size it gave with it
   std::string name = WithoutSourceEndings(fileName, sized);
+  // A dot-file's output is not hidden.
+  name.erase(0, name.find_first_not_of('.'));
+  if (name.empty()) name = "font";
   const auto words = WordsOf(name);
   auto add = [&](const std::string& part, bool said) {
     if (!said) name += "-" + part;
   };
   const std::string size = std::to_string(facts.width) + "x" + std::to_string(facts.height);
   const std::string ownPage = facts.containerPage ? std::to_string(*facts.containerPage) : "";
+  if (!facts.form.empty()) {
+    add(facts.form, std::find(words.begin(), words.end(), facts.form) != words.end());
+  }
   if (facts.containerPage) add(ownPage, SaysPage(words, ownPage));
-  if (facts.containerPage || sized)
+  if (facts.containerPage || sized || facts.sized)
     add(size, std::find(words.begin(), words.end(), size) != words.end());
   if (!facts.mappedPage.empty() && facts.mappedPage != ownPage) {
     add(facts.mappedPage, SaysPage(words, facts.mappedPage));
   }
   return name + ".fnt";
+}
+
+bool HasRawEnding(const std::string& fileName) {
+  bool raw = false;
+  WithoutSourceEndings(FileNameOf(fileName), raw);
+  return raw;
+}
+
+std::string FormInName(const std::string& form, bool declared) {
+  if (declared || (form != "BDF" && form != "PCF")) return {};
+  return form == "BDF" ? "bdf" : "pcf";
 }
 
 bool IsSafeName(const std::string& name) {

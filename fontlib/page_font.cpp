@@ -70,6 +70,7 @@ Loaded LoadFont(const std::string& path, const std::vector<std::uint8_t>& fileBy
     return loaded;
   }
   SourceFont source = *in.read.font;
+  loaded.form = source.form;
   PageFont font;
   font.name = StemOf(path);
   const auto named = PageOfName(FileNameOf(path));
@@ -119,12 +120,15 @@ std::string NothingToPlace(const PageFont& font) {
   return named ? "no glyph of it has a character it names" : "no glyph of it is lit";
 }
 
-std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page) {
+std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page,
+                              bool named) {
   std::string error;
   const auto bytes = ReadInputBytes(path, error);
-  if (!bytes) return {{std::nullopt, Refused(error, Refusal::kUnreadable), path}};
-  const InputRead read = ReadInput(*bytes);
-  if (!read.error.empty()) return {{std::nullopt, Refused(read.error, read.kind), path}};
+  if (!bytes) return {{std::nullopt, Refused(error, Refusal::kUnreadable), path, {}}};
+  ReadOptions options;
+  options.rawBySize = named || HasRawEnding(path);
+  const InputRead read = ReadInput(*bytes, options);
+  if (!read.error.empty()) return {{std::nullopt, Refused(read.error, read.kind), path, {}}};
   std::vector<Loaded> out;
   for (const InputFont& in : read.fonts) out.push_back(LoadFont(path, *bytes, in, page));
   return out;

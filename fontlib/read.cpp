@@ -90,7 +90,9 @@ InputRead ReadPlain(ByteReader bytes, const ReadOptions& options, const std::str
     if (!refusal) refusal = std::move(read);
   }
   const bool text = IsText(bytes);
-  if (forms::kRaw.looksLike(bytes) && !text) return RefuseBlank(forms::kRaw.read(bytes, options));
+  if (forms::kRaw.looksLike(bytes) && !text && options.rawBySize) {
+    return RefuseBlank(forms::kRaw.read(bytes, options));
+  }
   if (refusal) return std::move(*refusal);
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
   if (text)
@@ -219,11 +221,11 @@ ReadResult ReadFontFile(const std::string& path) {
   return bytes ? ReadFont(*bytes) : Refuse(error, Refusal::kUnreadable);
 }
 
-InputRead ReadInputFile(const std::string& path) {
+InputRead ReadInputFile(const std::string& path, const ReadOptions& options) {
   std::string error;
   const auto bytes = ReadInputBytes(path, error);
   if (!bytes) return {{}, error, 0, Refusal::kUnreadable};
-  return ReadInput(*bytes);
+  return ReadInput(*bytes, options);
 }
 
 }  // namespace fontlib

@@ -21,23 +21,28 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-// Rows of the glyphs as read below their baseline: the facts', else those below the lowest lit
-// row of the digits and capitals (where a font without a baseline has it), else a quarter.
+// Rows of the glyphs as read below their baseline: the facts', else those below the row most
+// digits and capitals end on (where a font without a baseline has it: Q's tail aside), else a
+// quarter.
 int DescentOf(const PageFont& font) {
   const FontFacts& facts = font.facts;
   if (facts.descent) return *facts.descent;
-  int lowest = -1;
+  std::array<int, 16> endingOn{};
   for (int code = 0; code < 256; ++code) {
     const auto& characters = facts.characters[static_cast<std::size_t>(code)];
     const bool capitalOrDigit =
         !characters.empty() && ((characters[0] >= '0' && characters[0] <= '9') ||
                                 (characters[0] >= 'A' && characters[0] <= 'Z'));
-    for (int r = 0; capitalOrDigit && r < font.height; ++r) {
-      if (font.Glyph(code)[r] != 0) lowest = std::max(lowest, r);
+    int lowest = -1;
+    for (int r = 0; capitalOrDigit && r < font.height && r < 16; ++r) {
+      if (font.Glyph(code)[r] != 0) lowest = r;
     }
+    if (lowest >= 0) ++endingOn[static_cast<std::size_t>(lowest)];
   }
-  if (lowest < facts.top || lowest >= facts.top + facts.height) return facts.height / 4;
-  return facts.top + facts.height - 1 - lowest;
+  const auto most = std::max_element(endingOn.begin(), endingOn.end());
+  const int baseline = *most == 0 ? -1 : static_cast<int>(most - endingOn.begin());
+  if (baseline < facts.top || baseline >= facts.top + facts.height) return facts.height / 4;
+  return facts.top + facts.height - 1 - baseline;
 }
 
 // An XLFD field: no dash, no space (tools split at both), never empty.

@@ -40,6 +40,7 @@ struct Loaded {
   std::optional<PageFont> font;
   ReadResult refusal;  // why it was refused, when font is empty (refusal.font is empty always)
   std::string what;    // the input as named in a line: path, and a container font's page
+  std::string form;    // the form it was read from ("PSF2", "font file"), when font is there
 };
 
 // Every font of the file at path (one, or each of a container's), with its facts. A font file of
@@ -49,7 +50,9 @@ struct Loaded {
 // page; a container's font keeps its own page and adds it and its size to its name
 // ("EGA-437-8x16"). One refusal when the file holds no font at all, and one for each font with
 // nothing to place (NothingToPlace), before any form is written of it.
-std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page);
+// A file inside a folder (named false) is a raw table only when its name says so.
+std::vector<Loaded> LoadFonts(const std::string& path, std::optional<text::CodePage> page,
+                              bool named = true);
 
 // The character glyph code shows in page, as the console and X name it: the PC's symbols at
 // 1-31 and 127; 0 for code 0 and for codes the page leaves unassigned.
@@ -99,6 +102,9 @@ std::string EndingOf(const std::string& form, int height);
 struct ChartLayout {
   int scale = 1, height = 8;
   int width = 0, pictureHeight = 0;
+  // The labels and glyphs without the caption: from bodyTop down, bodyWidth wide (a long
+  // caption widens the picture, never the body).
+  int bodyTop = 0, bodyWidth = 0;
   int GlyphX(int code) const;
   int GlyphY(int code) const;
 };
@@ -120,5 +126,10 @@ constexpr std::uint32_t kChartLabel = 0xAAAAAA;
 // caption "NAME  8xH  code page PAGE", all at a scale of kMinScale to kMaxScale; empty when
 // the scale is out of range.
 std::string PngChartOf(const PageFont& font, int scale);
+
+// A PNG of lines of text in font's glyphs, white on black: each line a row of codes, glyph by
+// glyph 8 pixels apart, the lines `height` rows apart, each pixel scale × scale; as wide as the
+// longest line (at least one glyph). Empty when the scale is out of range.
+std::string PngTextOf(const PageFont& font, const std::vector<std::string>& lines, int scale);
 
 }  // namespace fontlib

@@ -2,10 +2,14 @@
 
 #include "app/command_line.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/user_fonts.h"
 #include "test_support.h"
@@ -29,6 +33,8 @@ TEST(CommandLine, HelpVersionAFolderOrAUsageError) {
       {{"-"}, Action::kRun, "-", ""},
       {{"--", "-x"}, Action::kRun, "-x", ""},
       {{"--", "--help"}, Action::kRun, "--help", ""},
+      {{"--", "--"}, Action::kRun, "--", ""},  // "--" ends the options once
+      {{"--", "--", "x"}, Action::kUsageError, nullptr, "one folder at most (see --help)"},
       {{"--help"}, Action::kHelp, nullptr, ""},
       {{"--version"}, Action::kVersion, nullptr, ""},
       {{"--help", "--bogus", "a", "b"}, Action::kHelp, nullptr, ""},
@@ -52,6 +58,32 @@ TEST(CommandLine, HelpVersionAFolderOrAUsageError) {
   }
 }
 
+// What check gives when run as an ordinary user: itself, or as root in a child given up to user
+// nobody (65534), its answer coming back through a pipe.
+std::string AsUser(const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return check();
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const std::string answer = check();
+    const bool written =
+        ::write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    ::_exit(written ? 0 : 3);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+  return answer;
+}
+
 TEST(CommandLine, FolderProblemsInOneLine) {
   TempDir dir;
   std::filesystem::create_directory(dir / "fonts");
@@ -65,13 +97,17 @@ TEST(CommandLine, FolderProblemsInOneLine) {
             "\"" + dir / "dangling\": No such file or directory");
   EXPECT_EQ(app::FolderProblem(""), "\"\": No such file or directory");
   EXPECT_EQ(app::FolderProblem("no\nsuch"), "\"no\\x0asuch\": No such file or directory");
-  if (::geteuid() != 0) {  // the superuser lists any folder
-    ::chmod((dir / "fonts").c_str(), 0);
-    EXPECT_EQ(app::FolderProblem(dir / "fonts"), "\"" + dir / "fonts\": Permission denied");
-    ::chmod((dir / "fonts").c_str(), 0600);  // names, but no file reachable
-    EXPECT_EQ(app::FolderProblem(dir / "fonts"), "\"" + dir / "fonts\": Permission denied");
-    ::chmod((dir / "fonts").c_str(), 0700);
-  }
+  // The superuser lists and searches any folder: as root, a child that gives up root to user
+  // nobody sees what a user sees.
+  ::chmod(dir.Path().c_str(), 0755);
+  ::chmod((dir / "fonts").c_str(), 0);
+  EXPECT_EQ(AsUser([&] { return app::FolderProblem(dir / "fonts"); }),
+            "\"" + dir / "fonts\": Permission denied");
+  ::chmod((dir / "fonts").c_str(), 0644);  // names, but no file reachable
+  EXPECT_EQ(AsUser([&] { return app::FolderProblem(dir / "fonts"); }),
+            "\"" + dir / "fonts\": Permission denied");
+  ::chmod((dir / "fonts").c_str(), 0755);
+  EXPECT_EQ(AsUser([&] { return app::FolderProblem(dir / "fonts"); }), "");
 }
 
 TEST(CommandLine, TitleNamesTheFolderAsAnAbsolutePath) {

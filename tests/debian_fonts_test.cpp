@@ -339,9 +339,10 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
     const int cell = psf->height <= 8 ? 8 : psf->height <= 14 ? 14 : 16;
     ASSERT_EQ(got.size(), 5u + 256u * cell) << name;
     const int top = CentredTop(psf->height);
-    // A font in its page's order is written byte for byte: no code it fills is blank. Else each
-    // code shows the glyph at that code when it names the code's character, else the first that
-    // does, else (counted in the line) a look-alike of the font's own, else nothing.
+    // A font in its page's order is written byte for byte: no code it fills is blank, but a
+    // code whose glyph names nothing shows the font's glyph of its character where there is one.
+    // Else each code shows the glyph at that code when it names the code's character, else the
+    // first that does, else (counted in the line) a look-alike of the font's own, else nothing.
     const bool inOrder = page && InPageOrder(*psf, *page);
     inPageOrder += inOrder;
     int borrowed = 0;
@@ -350,7 +351,11 @@ TEST(DebianFonts, TheConsoleFontFolderImportsWholeWithEachGlyphInPlace) {
       const std::size_t at = static_cast<std::size_t>(code);
       const std::uint32_t u =
           page ? text::CodePageToUnicode(*page, static_cast<std::uint8_t>(code)) : 0;
-      if (!page || inOrder) {
+      const auto elsewhere = psf->first.find(u);
+      if (inOrder && at < psf->count && psf->names[at].empty() && u != 0 &&
+          elsewhere != psf->first.end()) {
+        glyph = elsewhere->second;
+      } else if (!page || inOrder) {
         if (at < psf->count) glyph = at;
       } else if (u != 0 && at < psf->count && psf->names[at].count(u)) {
         glyph = at;
@@ -454,12 +459,16 @@ TEST(DebianFonts, EachX11FontImportsAsItsBdfFormDoes) {
   EXPECT_GT(expected, 250u);
   EXPECT_GT(pcfs, 400u);
   for (const auto& [name, line] : pcfWritten) {
-    ASSERT_TRUE(bdfWritten.count(name)) << name;
-    // The same line, but for the form it names.
+    // The same name but for the form it carries, the same line but for the form it names.
+    std::string bdfName = name;
+    const auto form = bdfName.find("-pcf");
+    ASSERT_NE(form, std::string::npos) << name;
+    bdfName.replace(form, 4, "-bdf");
+    ASSERT_TRUE(bdfWritten.count(bdfName)) << bdfName;
     std::string same = line;
     if (const auto at = same.find("(PCF "); at != std::string::npos) same.replace(at, 5, "(BDF ");
-    EXPECT_EQ(same, bdfWritten.at(name)) << name;
-    EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + name)) << name;
+    EXPECT_EQ(same, bdfWritten.at(bdfName)) << name;
+    EXPECT_TRUE(ReadFile(fromPcf + "/" + name) == ReadFile(fromBdf + "/" + bdfName)) << name;
   }
   EXPECT_EQ(pcfWritten.size(), bdfWritten.size());
 
@@ -575,7 +584,7 @@ TEST(DebianFonts, EachWineFontImportsAsFontForgeReadsIt) {
         }
       }
       ASSERT_FALSE(fromFonName.empty()) << base << " 8x" << h << "\n" << fonOutput;
-      const std::string bdfName = stem + ".fnt";
+      const std::string bdfName = stem + "-bdf.fnt";  // an X11 font's name carries its form
       ASSERT_TRUE(bdfWritten.count(bdfName)) << bdfName << "\n" << bdfOutput;
       const Bytes got = ReadFile(fromFon + "/" + fromFonName);
       EXPECT_GT(got.size(), 5u) << fromFonName;
@@ -651,7 +660,7 @@ TEST(DebianFonts, UnifontHexImportsAsHex2bdfWritesIt) {
         << written.at(name);
     const Bytes got = ReadFile(out + "/" + name);
     EXPECT_EQ(got.size(), 5u + 256 * 16) << name;
-    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-" + page + ".fnt")) << name;
+    EXPECT_TRUE(got == ReadFile(fromBdf + "/half-bdf-" + page + ".fnt")) << name;
   }
 }
 

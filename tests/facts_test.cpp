@@ -97,7 +97,7 @@ class Facts : public ::testing::Test {
 TEST_F(Facts, TheExportGivesAFontBackAsItCameInAndTheImportTakesItAgainByteForByte) {
   std::string text;
   ASSERT_EQ(Import(dir_ / "in -o " + dir_ / "col", text), 0) << text;
-  const std::string font = dir_ / "col/Sample-6x13B-437.fnt";
+  const std::string font = dir_ / "col/Sample-6x13B-bdf-437.fnt";
   ASSERT_TRUE(fs::exists(font)) << text;
   ASSERT_TRUE(fontlib::ReadFacts(font, ReadAll(font))) << text;
   for (const char* form : {"psf", "bdf"}) {
@@ -106,11 +106,11 @@ TEST_F(Facts, TheExportGivesAFontBackAsItCameInAndTheImportTakesItAgainByteForBy
     EXPECT_NE(text.find("from " + font + ": 6x13, code page 437\n"), std::string::npos) << text;
   }
   // PSF: a code names what the font showed there, and nothing where the source had no glyph.
-  const auto table = TableOf(ReadAll(dir_ / "psf/Sample-6x13B-437.psf"));
+  const auto table = TableOf(ReadAll(dir_ / "psf/Sample-6x13B-bdf-437.psf"));
   EXPECT_EQ(table.at('A'), std::vector<std::uint32_t>{'A'});
   for (int code = 0x80; code < 256; ++code) EXPECT_EQ(table.count(code), 0u) << code;
   // BDF: the size, baseline, weight and slant as read; the point size at 75 dots an inch.
-  const std::string bdf = Text(dir_ / "bdf/Sample-6x13B-437.bdf");
+  const std::string bdf = Text(dir_ / "bdf/Sample-6x13B-bdf-437.bdf");
   for (const char* line : {"FONT -fontpeek-Sample-bold-r-normal--13-125-75-75-c-60-iso10646-1\n",
                            "FONTBOUNDINGBOX 6 13 0 -2\n", "FONT_DESCENT 2\n", "POINT_SIZE 125\n",
                            "ENCODING 61440\n" /* code 0, U+F000 */, "ENCODING 65\n"}) {
@@ -120,14 +120,14 @@ TEST_F(Facts, TheExportGivesAFontBackAsItCameInAndTheImportTakesItAgainByteForBy
   for (const char* form : {"psf", "bdf"}) {
     const std::string back = dir_ / (std::string("back-") + form);
     ASSERT_EQ(Import(dir_ / form + " -o " + back, text), 0) << text;
-    EXPECT_EQ(ReadAll(back + "/Sample-6x13B-437.fnt"), ReadAll(font)) << form << "\n" << text;
+    EXPECT_EQ(ReadAll(back + "/Sample-6x13B-bdf-437.fnt"), ReadAll(font)) << form << "\n" << text;
   }
 }
 
 TEST_F(Facts, TheyHoldAcrossRerunsForceAndDuplicates) {
   std::string text;
   const std::string col = dir_ / "col";
-  const std::string facts = col + "/.fontpeek-facts/Sample-6x13B-437.fnt.facts";
+  const std::string facts = col + "/.fontpeek-facts/Sample-6x13B-bdf-437.fnt.facts";
   ASSERT_EQ(Import(dir_ / "in -o " + col, text), 0) << text;
   const std::string first = Text(facts);
   ASSERT_FALSE(first.empty());
@@ -144,8 +144,8 @@ TEST_F(Facts, TheyHoldAcrossRerunsForceAndDuplicates) {
   // --force over another font: the new font's facts.
   std::ofstream(dir_ / "in/Sample-6x13B.bdf") << AsciiBdf(6, 13, 3, "Medium", "I");
   ASSERT_EQ(Import("--force " + dir_ / "in/Sample-6x13B.bdf -o " + col, text), 0) << text;
-  const auto now =
-      fontlib::ReadFacts(col + "/Sample-6x13B-437.fnt", ReadAll(col + "/Sample-6x13B-437.fnt"));
+  const auto now = fontlib::ReadFacts(col + "/Sample-6x13B-bdf-437.fnt",
+                                      ReadAll(col + "/Sample-6x13B-bdf-437.fnt"));
   ASSERT_TRUE(now) << Text(facts);
   EXPECT_EQ(now->slant, "I");
   EXPECT_EQ(now->descent, std::optional<int>(3));
@@ -157,10 +157,10 @@ TEST_F(Facts, AFontWithoutSoundFactsFallsBackToItsName) {
   std::string text;
   const std::string col = dir_ / "col";
   ASSERT_EQ(Import(dir_ / "in -o " + col, text), 0) << text;
-  const std::string facts = col + "/.fontpeek-facts/Sample-6x13B-437.fnt.facts";
+  const std::string facts = col + "/.fontpeek-facts/Sample-6x13B-bdf-437.fnt.facts";
   const std::string sound = Text(facts);
   fs::create_directory(dir_ / "alone");
-  fs::copy_file(col + "/Sample-6x13B-437.fnt", dir_ / "alone/Sample.fnt");
+  fs::copy_file(col + "/Sample-6x13B-bdf-437.fnt", dir_ / "alone/Sample.fnt");
   ASSERT_EQ(Export("--to psf " + dir_ / "alone/Sample.fnt -o " + dir_ / "out1", text), 0) << text;
   EXPECT_NE(text.find(": 8x14, code page 437 (taken: nothing says its page; --codepage PAGE "
                       "gives another)\n"),
@@ -179,17 +179,18 @@ TEST_F(Facts, AFontWithoutSoundFactsFallsBackToItsName) {
   for (const std::string& bad : damaged) {
     std::ofstream(facts, std::ios::trunc) << bad;
     ASSERT_EQ(Export("--force --to psf " + col + " -o " + dir_ / "out3", text), 0) << text;
-    EXPECT_NE(text.find("Sample-6x13B-437.fnt: 8x14, code page 437\n"), std::string::npos)
+    EXPECT_NE(text.find("Sample-6x13B-bdf-437.fnt: 8x14, code page 437\n"), std::string::npos)
         << bad.substr(0, 40) << "\n"
         << text;
   }
   // Facts of other bytes: the font changed after its facts were written.
   std::ofstream(facts, std::ios::trunc) << sound;
-  Bytes changed = ReadAll(col + "/Sample-6x13B-437.fnt");
+  Bytes changed = ReadAll(col + "/Sample-6x13B-bdf-437.fnt");
   changed[5 + 'A' * 14] ^= 0x01;
-  dir_.Write("col/Sample-6x13B-437.fnt", changed);
+  dir_.Write("col/Sample-6x13B-bdf-437.fnt", changed);
   ASSERT_EQ(Export("--force --to psf " + col + " -o " + dir_ / "out3", text), 0) << text;
-  EXPECT_NE(text.find("Sample-6x13B-437.fnt: 8x14, code page 437\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sample-6x13B-bdf-437.fnt: 8x14, code page 437\n"), std::string::npos)
+      << text;
 }
 
 // A font of a script no page has keeps its own order: its facts say so, and the PSF names on

@@ -599,10 +599,12 @@ TEST_F(ImportRun, EverySizeThatFitsGoesToTheNextCellByOneRule) {
     Write("font", c.font);
     std::string text;
     ASSERT_EQ(Run(dir_.Path() + "/font -o " + Out(), text), 0) << c.name << "\n" << text;
-    const std::string head =
-        "written " + Out() + "/font.fnt from " + dir_.Path() + "/font: 8x" + std::to_string(c.cell);
+    // An X11 font's name carries its form.
+    const std::string name = std::string(c.name).rfind("BDF", 0) == 0 ? "font-bdf.fnt" : "font.fnt";
+    const std::string head = "written " + Out() + "/" + name + " from " + dir_.Path() +
+                             "/font: 8x" + std::to_string(c.cell);
     EXPECT_EQ(text.rfind(head + c.line, 0), 0u) << c.name << "\n" << text;
-    const Bytes file = ReadAll(Out() + "/font.fnt");
+    const Bytes file = ReadAll(Out() + "/" + name);
     ASSERT_EQ(file.size(), 5u + 256u * c.cell) << c.name;
     EXPECT_EQ(RowsOf(file, c.cell, 65), c.rows) << c.name;
     // Pixels right of a narrow font's width stay blank.
@@ -953,19 +955,19 @@ TEST_F(ImportRun, AFillOfAnotherCellHeightChangesNothing) {
   const std::string args = "--force --codepage 437 " + dir_.Path() + "/one.bdf -o " + Out();
   std::string alone, other, both;
   ASSERT_EQ(Run(args, alone), 0) << alone;
-  const Bytes aloneFile = ReadAll(Out() + "/one-437.fnt");
+  const Bytes aloneFile = ReadAll(Out() + "/one-bdf-437.fnt");
   ASSERT_EQ(aloneFile.size(), 5u + 256 * 16) << alone;
   ASSERT_NE(alone.find(" codes without a glyph"), std::string::npos) << alone;
   // Each run writes anew, so that its line is the one a first run gives.
-  fs::remove(Out() + "/one-437.fnt");
+  fs::remove(Out() + "/one-bdf-437.fnt");
   EXPECT_EQ(Run("--fill " + dir_.Path() + "/other.cpi " + args, other), 0) << other;
   EXPECT_EQ(other, alone);
-  EXPECT_EQ(ReadAll(Out() + "/one-437.fnt"), aloneFile);
+  EXPECT_EQ(ReadAll(Out() + "/one-bdf-437.fnt"), aloneFile);
   // The same container with a 16-row font after its 8-row one fills from that font alone.
-  fs::remove(Out() + "/one-437.fnt");
+  fs::remove(Out() + "/one-bdf-437.fnt");
   EXPECT_EQ(Run("--fill " + dir_.Path() + "/both.cpi " + args, both), 0) << both;
   EXPECT_NE(both.find("/one.bdf: 8x16, code page 437\n"), std::string::npos) << both;
-  const Bytes filled = ReadAll(Out() + "/one-437.fnt");
+  const Bytes filled = ReadAll(Out() + "/one-bdf-437.fnt");
   ASSERT_EQ(filled.size(), 5u + 256 * 16) << both;
   for (int r = 0; r < 16; ++r) {
     EXPECT_EQ(filled[5 + 66 * 16 + r], Reverse(StoredRow(66, r))) << r;
@@ -1034,7 +1036,7 @@ TEST_F(ImportRun, TheFirstFillThatHasTheCharacterWins) {
     ASSERT_EQ(Run("--force --codepage 437 " + c.fills + " " + d + "/one.bdf -o " + Out(), text), 0)
         << c.name << "\n"
         << text;
-    const Bytes file = ReadAll(Out() + "/one-437.fnt");
+    const Bytes file = ReadAll(Out() + "/one-bdf-437.fnt");
     ASSERT_EQ(file.size(), 5u + 256 * 16) << c.name;
     for (int r = 0; r < 16; ++r) {
       EXPECT_EQ(file[5 + 0x9D * 16 + r], Reverse(StoredRow(c.glyph, r))) << c.name << " row " << r;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,15 @@ TEST(Tools, EveryListOfFormsAUserReadsIsTheLibrarys) {
     std::string help;
     ASSERT_EQ(Shell(std::string(tool.path) + " --help", help), 0) << tool.name;
     EXPECT_NE(Readable(help).find(forms), std::string::npos) << tool.name << " --help:\n" << help;
+    // Wrapped as the lists of forms and pages are: no line wider than 90 columns (characters,
+    // not the bytes of their UTF-8).
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      });
+      EXPECT_LE(columns, 90) << tool.name << " --help: " << line;
+    }
   }
 }
 
@@ -211,6 +221,29 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
     EXPECT_GE(files.size(), 19u);
     EXPECT_LT(files.size(), static_cast<std::size_t>(kInputs));
     EXPECT_EQ(lines, files);
+  }
+}
+
+// "--" ends the options, so that a file whose name starts with "-" can be an input; an output
+// folder that cannot be made ends the run with status 1 and one line, writing nothing.
+TEST_F(ToolRun, DashDashEndsTheOptionsAndAFolderThatCannotBeMadeFails) {
+  fs::copy_file(dir_ / "in/font.fnt", dir_ / "in/-font.fnt");
+  dir_.Write("file", {1});
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.name);
+    std::string text;
+    const std::string out = dir_ / (std::string(tool.name) + "-dash");
+    EXPECT_EQ(Shell("cd " + Quoted(dir_ / "in") + " && " + tool.path + " " + tool.form + " -o " +
+                        Quoted(out) + " -- -font.fnt",
+                    text),
+              0)
+        << text;
+    EXPECT_EQ(text.rfind("written " + out + "/-font.", 0), 0u) << text;
+    // "-" alone is a name too (of no file here), not an option.
+    EXPECT_EQ(Shell(Command(tool, "-", out), text), 1);
+    EXPECT_EQ(text.rfind("refused -: No such file or directory\n", 0), 0u) << text;
+    EXPECT_EQ(Shell(Command(tool, Quoted(dir_ / "in/font.fnt"), dir_ / "file/out"), text), 1);
+    EXPECT_EQ(text, std::string(tool.name) + ": " + dir_ / "file/out: Not a directory\n");
   }
 }
 

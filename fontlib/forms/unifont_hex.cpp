@@ -60,6 +60,27 @@ bool LooksLikeHex(ByteReader in) {
          (line->bitmap.size() == kHalfWidthDigits || line->bitmap.size() == kFullWidthDigits);
 }
 
+// The font with its glyphs in code point order, U+0000-U+00FF at 0-255 (blank where the file
+// has none), so that a .hex font's own order puts U+n at code n.
+SourceFont ByCodePoint(SourceFont font) {
+  std::vector<std::vector<std::uint8_t>> glyphs(256, std::vector<std::uint8_t>(kHexRows, 0));
+  std::map<std::uint32_t, std::size_t> glyphOf;
+  for (const auto& [cp, glyph] : font.glyphOf) {
+    if (cp < 256) {
+      glyphs[cp] = std::move(font.glyphs[glyph]);
+      glyphOf.emplace(cp, cp);
+    } else {
+      glyphOf.emplace(cp, glyphs.size());
+      glyphs.push_back(std::move(font.glyphs[glyph]));
+    }
+  }
+  font.glyphs = std::move(glyphs);
+  font.glyphOf = std::move(glyphOf);
+  // Its glyphs are named by code point, not held at a page's codes.
+  font.positional = false;
+  return font;
+}
+
 InputRead ReadHex(ByteReader in, const ReadOptions&) {
   if (!LooksLikeHex(in)) return One(Refuse("not a Unifont .hex font", Refusal::kNotAFont));
   SourceFont font;
@@ -104,7 +125,7 @@ InputRead ReadHex(ByteReader in, const ReadOptions&) {
     font.notes.push_back(std::to_string(duplicates) + " duplicate code point" +
                          (duplicates > 1 ? "s" : "") + " (the first glyph of each kept)");
   }
-  return One(Read(FitCell(font)));
+  return One(Read(FitCell(ByCodePoint(std::move(font)))));
 }
 
 }  // namespace

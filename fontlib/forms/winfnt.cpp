@@ -211,6 +211,7 @@ void AddResource(ByteReader& in, std::uint64_t at, std::uint64_t length, const R
     return;
   }
   InputFont font = ReadFntFont(in.Range(at, length), options, out.skipped);
+  if (font.read.font) font.read.font->form = "FON";
   if (font.read.font || !font.read.error.empty()) out.fonts.push_back(std::move(font));
 }
 
@@ -257,62 +258,87 @@ struct Sections {
   }
 };
 
+// A PE file's resource tree, read one directory at a time. Nothing is read before it is known
+// to be there, so that one damaged entry leaves the reading of the others sound.
+struct PeTree {
+  using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // id, offset
+  ByteReader* in;
+  Sections sections;
+  std::uint64_t root = 0;
+  std::size_t entriesLeft = kMaxEntries;
+
+  // The entries of the directory at offset `at` from the root; false when it is damaged.
+  bool Directory(std::uint64_t at, Entries& list) {
+    const std::uint64_t dir = root + at;
+    if (!in->Holds(dir, 16)) return false;
+    const std::uint64_t count = std::uint64_t{in->U16(dir + 12)} + in->U16(dir + 14);
+    if (!in->Holds(dir + 16, 8 * count) || count > entriesLeft) return false;
+    entriesLeft -= count;
+    list.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+      list.emplace_back(in->U32(dir + 16 + 8 * i), in->U32(dir + 20 + 8 * i));
+    }
+    return true;
+  }
+};
+
+// The fonts of one name of the RT_FONT directory, at nameAt: each language's data; a damaged
+// entry is its font's refusal. False when there are more fonts than a file holds.
+bool ReadPeName(PeTree& tree, std::uint32_t nameAt, const ReadOptions& options, InputRead& out,
+                std::size_t& fonts) {
+  ByteReader& in = *tree.in;
+  PeTree::Entries languages;
+  if (!(nameAt & kPeSubdirectory) || !tree.Directory(nameAt & ~kPeSubdirectory, languages)) {
+    out.fonts.push_back({std::nullopt, Refuse("a damaged entry in the PE resource directory")});
+    return true;
+  }
+  for (const auto& [language, dataAt] : languages) {
+    if (++fonts > kMaxFonts) return false;
+    const std::uint64_t data = tree.root + dataAt;
+    if (dataAt & kPeSubdirectory) {
+      out.fonts.push_back({std::nullopt, Refuse("a damaged entry in the PE resource directory")});
+      continue;
+    }
+    const auto at = in.Holds(data, 8) ? tree.sections.OffsetOf(in.U32(data)) : std::nullopt;
+    if (!at) {
+      out.fonts.push_back({std::nullopt, Refuse("a font resource lies past the end of the file")});
+      continue;
+    }
+    AddResource(in, *at, in.U32(data + 4), options, out);
+  }
+  return true;
+}
+
 InputRead ReadPe(ByteReader& in, std::uint64_t pe, const ReadOptions& options) {
   const std::uint64_t coff = pe + 4;
-  Sections sections{&in, 0, in.U16(coff + 2)};
+  PeTree tree{&in, Sections{&in, 0, in.U16(coff + 2)}};
   const std::uint64_t optional = coff + 20;
-  sections.table = optional + in.U16(coff + 16);
+  tree.sections.table = optional + in.U16(coff + 16);
   const std::uint32_t magic = in.U16(optional);
   const std::uint64_t directories = optional + (magic == kPe32Plus ? 112 : 96);
   const std::uint32_t directoryCount = in.U32(directories - 4);
   if (!in.Ok() || (magic != kPe32 && magic != kPe32Plus) ||
-      !in.Holds(sections.table, kPeSectionBytes * sections.count)) {
+      !in.Holds(tree.sections.table, kPeSectionBytes * tree.sections.count)) {
     return Refused("damaged PE header");
   }
   const std::uint64_t resourceRva = in.U32(directories + 8 * kPeResourceDirectory);
-  const auto root = sections.OffsetOf(resourceRva);
+  const auto root = tree.sections.OffsetOf(resourceRva);
   if (directoryCount <= kPeResourceDirectory || resourceRva == 0 || !root) {
     return Refused("no font resources (an executable without resources)");
   }
-  std::size_t entriesLeft = kMaxEntries;
-  // The entries of the directory at offset `at` from the root; none when it is damaged.
-  auto entries = [&](std::uint64_t at, std::vector<std::pair<std::uint32_t, std::uint32_t>>& list) {
-    const std::uint64_t dir = *root + at;
-    const std::uint64_t count = std::uint64_t{in.U16(dir + 12)} + in.U16(dir + 14);
-    if (!in.Ok() || !in.Holds(dir + 16, 8 * count) || count > entriesLeft) return false;
-    entriesLeft -= count;
-    list.clear();
-    for (std::uint64_t i = 0; i < count; ++i) {
-      list.emplace_back(in.U32(dir + 16 + 8 * i), in.U32(dir + 20 + 8 * i));
-    }
-    return true;
-  };
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> types, names, languages;
-  if (!entries(0, types)) return Refused("damaged PE resource directory");
+  tree.root = *root;
+  PeTree::Entries types, names;
+  if (!tree.Directory(0, types)) return Refused("damaged PE resource directory");
   InputRead out;
   std::size_t fonts = 0;
   for (const auto& [type, typeAt] : types) {
     if (type != kPeFont) continue;
-    if (!(typeAt & kPeSubdirectory) || !entries(typeAt & ~kPeSubdirectory, names)) {
+    if (!(typeAt & kPeSubdirectory) || !tree.Directory(typeAt & ~kPeSubdirectory, names)) {
       return Refused("damaged PE resource directory");
     }
     for (const auto& [name, nameAt] : names) {
-      if (!(nameAt & kPeSubdirectory) || !entries(nameAt & ~kPeSubdirectory, languages)) {
-        return Refused("damaged PE resource directory");
-      }
-      for (const auto& [language, dataAt] : languages) {
-        if (dataAt & kPeSubdirectory) return Refused("damaged PE resource directory");
-        if (++fonts > kMaxFonts) return Refused("more than 256 font resources");
-        const std::uint64_t data = *root + dataAt;
-        const std::uint32_t rva = in.U32(data);
-        const std::uint32_t size = in.U32(data + 4);
-        const auto at = sections.OffsetOf(rva);
-        if (!in.Ok() || !at) {
-          out.fonts.push_back(
-              {std::nullopt, Refuse("a font resource lies past the end of the file")});
-          continue;
-        }
-        AddResource(in, *at, size, options, out);
+      if (!ReadPeName(tree, nameAt, options, out, fonts)) {
+        return Refused("more than 256 font resources");
       }
     }
   }

@@ -47,6 +47,8 @@ void SetWindowIcon(const Image& picture) {
   }
 }
 
+const std::vector<std::uint32_t>& WindowIconPixels() { return KeptIcon(); }
+
 void ApplyWindowIcon(SDL_Window* window) {
   std::vector<std::uint32_t>& pixels = KeptIcon();
   if (window == nullptr || pixels.empty()) return;

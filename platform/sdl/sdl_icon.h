@@ -5,6 +5,9 @@
 // no picture on Wayland, where compositors take the icon of the desktop entry that the
 // window's app id, the executable's name, names.)
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/image.h"
 
 struct SDL_Window;
@@ -18,6 +21,10 @@ constexpr int kWindowIconSize = 64;
 // RunInWindow opens from now on; call it before RunInWindow. The picture's first pixel fills
 // what a scale by whole pixels leaves around it.
 void SetWindowIcon(const Image& picture);
+
+// The kept icon as windows are given it: kWindowIconSize rows of kWindowIconSize pixels, each
+// 0xAARRGGBB; empty while none is kept.
+const std::vector<std::uint32_t>& WindowIconPixels();
 
 // Gives window the kept icon; nothing when none was kept or SDL cannot take it.
 void ApplyWindowIcon(SDL_Window* window);

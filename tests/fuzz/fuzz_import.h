@@ -92,8 +92,14 @@ inline std::vector<std::uint8_t> CheckConverts(const fontlib::SourceFont& font, 
   const auto converted = fontlib::Convert(font, page, fills);
   Require(converted.height == h && converted.glyphTable.size() == 256u * h);
   Require(!MustShowALitGlyph(font, page) || Lit(converted.glyphTable));
-  // A font in the page's order comes out byte for byte.
+  // A font in the page's order comes out byte for byte, but where a code's glyph names nothing
+  // and the code takes the font's glyph of its character from another code.
   for (std::size_t g = 0; converted.inPageOrder && g < 256 && g < font.glyphs.size(); ++g) {
+    if (converted.movedAt[g]) {
+      const auto cp = text::CodePageToUnicode(page, static_cast<std::uint8_t>(g));
+      Require(cp != 0 && font.glyphOf.count(cp) != 0);
+      continue;
+    }
     Require(std::equal(font.glyphs[g].begin(), font.glyphs[g].end(),
                        converted.glyphTable.begin() + g * h));
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What fontpeek-export does once its command line is read: each input's fonts written in one
-// form into a folder, or a sheet of a folder.
+// form into a folder (the sheet of a folder is sheet_run.h's).
 
 #include <optional>
 #include <string>
@@ -25,10 +25,5 @@ struct Settings {
 // Writes every font of inputs in settings.form into settings.dir, a line for each on lines and
 // the summary last; returns the exit status.
 int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::Lines& lines);
-
-// Writes the sheet of the fonts under folder at pagePath, its charts in the folder beside it
-// named after it (page.html: page_files), both whole or not at all; returns the exit status.
-int Sheet(const Settings& settings, const std::string& folder, const std::string& pagePath,
-          const cli::Lines& lines);
 
 }  // namespace exporter

@@ -20,6 +20,7 @@
 #include "fontlib/writers.h"
 #include "text/code_pages.h"
 #include "tools/export/export_run.h"
+#include "tools/export/sheet_run.h"
 
 namespace {
 
@@ -64,9 +65,16 @@ void Help() {  // NOLINT(readability-function-size): a help text
       "--to png: a chart of the 16x16 glyphs with hex labels and a caption (name, size, code\n"
       "  page), each pixel N x N (--scale 1 to 8, default %d).\n"
       "--to raw: the bare glyph table, 256 x H bytes, as .f08, .f14 or .f16.\n"
-      "--sheet FOLDER -o PAGE.html: one HTML page listing every font of FOLDER by name, each\n"
-      "  with its size, code page and chart, and a box that filters the list as you type; the\n"
-      "  charts go into the folder PAGE_files beside the page.\n"
+      "--sheet FOLDER -o PAGE.html: one HTML page of every font of FOLDER, a card each in a\n"
+      "  grid (names with case aside and numbers by value): its name, size as read, code page\n"
+      "  or own order and form, as the collection remembers them, its chart and a line of\n"
+      "  sample text in its page's script, at --scale N (default 1). A box keeps the cards\n"
+      "  matching every word typed in the name, page (866, cp866, koi8-r), size (8x14) or\n"
+      "  form; choosers of a page and a size give their counts. Each card leads to the font's\n"
+      "  page: its chart at 3x, its sample at 1x and 2x, each code's character and Unicode\n"
+      "  name. Files it cannot show are listed with the reason. The pictures and the fonts'\n"
+      "  pages go into the folder PAGE_files beside the page, the page last; runs into one\n"
+      "  place take turns, and the page may live in FOLDER.\n"
       "--force: replaces existing outputs (never an input).\n"
       "--version: prints the version.\n"
       "\n"
@@ -132,6 +140,7 @@ int main(int argc, char** argv) {
   exporter::Settings settings = SettingsOf(options, error);
   if (!error.empty()) return Usage(error);
   if (options.Has("--sheet")) {
+    if (!options.Has("--scale")) settings.scale = exporter::kSheetScale;
     return exporter::Sheet(settings, options.operands[0], settings.dir, lines);
   }
   if (const std::string problem = cli::MakeOutputFolder(settings.dir); !problem.empty()) {

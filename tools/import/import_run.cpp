@@ -1,5 +1,6 @@
 #include "tools/import/import_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -187,6 +188,8 @@ fontlib::OutputFacts FactsOf(const fontlib::InputFont& in, const PagePlan& plan)
   facts.containerPage = in.containerPage;
   facts.width = in.read.font->width;
   facts.height = in.read.font->readHeight;
+  facts.form = fontlib::FormInName(in.read.font->form, in.read.font->declared);
+  facts.sized = in.read.font->form == "FON" || in.read.font->form == "FNT";
   if (plan.page) facts.mappedPage = std::string(text::NameOfCodePage(*plan.page));
   if (plan.page && plan.keptInOrder && !in.containerPage) facts.mappedPage.clear();
   return facts;
@@ -212,13 +215,20 @@ void ImportPlan(Run& run, const cli::Input& input, const std::string& what,
                       "the name would leave the output folder", true);
     return;
   }
+  const std::string where = plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
+                                      : std::string("its own order");
   if (out.converted.landed == 0) {
     run.tally.Refused(what,
-                      "no glyph of it lands on a code of " +
-                          (plan.page ? "code page " + std::string(text::NameOfCodePage(*plan.page))
-                                     : std::string("its own order")) +
+                      "no glyph of it lands on a code of " + where +
                           (run.settings.pages.empty() ? " (nor of any page known here)" : ""),
                       "no glyph of it lands on a code", input.named);
+    return;
+  }
+  // Blank is no font, wherever the blank glyphs come from (a braille .hex's space).
+  const auto& table = out.converted.glyphTable;
+  if (std::all_of(table.begin(), table.end(), [](std::uint8_t row) { return row == 0; })) {
+    run.tally.Refused(what, "every glyph it gives " + where + " is blank",
+                      "every glyph it gives its page is blank", input.named);
     return;
   }
   std::string line = "8x" + std::to_string(out.converted.height);
@@ -246,8 +256,8 @@ void ImportFont(Run& run, const cli::Input& input, const fontlib::InputFont& in,
   }
   fontlib::SourceFont font = *in.read.font;
   font.namedPage = fontlib::PageOfName(fontlib::FileNameOf(input.path));
-  const auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages,
-                                        run.fills.ForCell(font.height));
+  // The page is the font's own choice: fills give glyphs, never the page.
+  const auto plans = fontlib::PlanPages(font, in.containerPage, run.settings.pages);
   if (run.settings.name && outputsOfInput * plans.size() > 1) {
     run.tally.Refused(what, "--name names one output, and this input gives several",
                       "--name names one output, and this input gives several", true);
@@ -279,7 +289,9 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
     }
   }
   for (const auto& input : inputs.files) {
-    const auto read = fontlib::ReadInputFile(input.path);
+    fontlib::ReadOptions options;
+    options.rawBySize = input.named || fontlib::HasRawEnding(input.path);
+    const auto read = fontlib::ReadInputFile(input.path, options);
     if (!read.error.empty()) {
       fontlib::ReadResult refusal;
       refusal.error = read.error;
