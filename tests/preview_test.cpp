@@ -150,12 +150,15 @@ TEST_F(PreviewTest, AFontOfTheCollectionShowsItsFacts) {
                               line);
   const Imported imported = ImportOf(dir_ / "small.bdf", dir_);
   ASSERT_FALSE(imported.page.empty()) << line;
-  const std::string name = "small-" + imported.page + ".fnt";
-  ASSERT_TRUE(std::filesystem::exists(dir_ / ("collection/" + name))) << line;
-  const Preview kept = preview::ReadPreview(dir_ / ("collection/" + name));
+  // "written OUT from ...": the font file the collection holds.
+  const auto from = line.find(" from ");
+  ASSERT_EQ(line.rfind("written ", 0), 0u) << line;
+  const std::string written = line.substr(8, from - 8);
+  const std::string name = std::filesystem::path(written).filename().string();
+  const Preview kept = preview::ReadPreview(written);
   EXPECT_EQ(preview::SizeCaption(kept), "BDF 6x13, " + imported.page);
   EXPECT_EQ(kept.height, 14);  // the glyphs as the font file holds them
-  std::filesystem::copy_file(dir_ / ("collection/" + name), dir_ / name);
+  std::filesystem::copy_file(written, dir_ / name);
   const Preview alone = preview::ReadPreview(dir_ / name);
   EXPECT_EQ(preview::SizeCaption(alone), "fontpeek 8x14, " + imported.page);
   EXPECT_EQ(alone.glyphs, kept.glyphs);
