@@ -66,6 +66,14 @@ std::string HelpText(const std::string& userFonts) {
          "  " +
          here +
          "\n"
+         "\n"
+         "fonts/ in the working directory is listed as it always was, previewing the\n"
+         "program's own font files. Any other folder is browsed: folders first, then\n"
+         "files, in name order (case aside, numbers by value), every form that\n"
+         "fontpeek-import reads previewed; Up, Down, Page Up, Page Down, the wheel and the\n"
+         "scroll bar move through the list, typing finds a name, Enter opens it, the main\n"
+         "screen shows the font opened, and the window's close box ends the program.\n"
+         "\n"
          "The captions' glyphs come from font16rus in the working directory, else from the\n"
          "installed one.\n"
          "\n"

@@ -21,17 +21,19 @@ std::string StartupFontPath(const std::string& installedData) {
   return installedData + kStartupFont;
 }
 
-std::string FontDirectory(const FontFolders& folders) {
+FontListing ChooseListing(const FontFolders& folders) {
   auto withSlash = [](const std::string& folder) {
     return folder.back() == '/' ? folder : folder + '/';
   };
-  if (!folders.named.empty()) return withSlash(folders.named);
-  if (platform::IsDirectory(kFontDirectory)) return kFontDirectory;
+  if (!folders.named.empty()) return {withSlash(folders.named), true};
+  if (platform::IsDirectory(kFontDirectory)) return {kFontDirectory, false};
   if (!folders.userFonts.empty() && platform::IsDirectory(folders.userFonts)) {
-    return withSlash(folders.userFonts);
+    return {withSlash(folders.userFonts), true};
   }
-  if (folders.installedData.empty()) return kFontDirectory;
-  return folders.installedData + kFontDirectory;
+  if (folders.installedData.empty()) return {kFontDirectory, false};
+  return {folders.installedData + kFontDirectory, true};
 }
+
+std::string FontDirectory(const FontFolders& folders) { return ChooseListing(folders).directory; }
 
 }  // namespace app

@@ -27,9 +27,22 @@ struct FontFolders {
   std::string named;          // the folder named on the command line; "" for none
 };
 
-// The folder the file dialog lists, ending in '/': the named folder when there is one;
-// otherwise "fonts/" when the working directory has a folder of that name, even an empty one;
-// otherwise the user's collection when it is a folder; otherwise the installed collection.
+// The folder the file dialog lists, and how.
+struct FontListing {
+  std::string directory;  // ending in '/'
+  // The browser of a collection (dialog/browse_dialog.h), for a folder named or a collection
+  // listed because the working directory has no fonts/; false: the working directory's fonts/,
+  // listed and previewed as the program always has.
+  bool browser = false;
+};
+
+// The named folder when there is one; otherwise "fonts/" when the working directory has a
+// folder of that name, even an empty one; otherwise the user's collection when it is a folder;
+// otherwise the installed collection. All but fonts/ are browsed; fonts/ never is, also where
+// it is missing and there is nothing else to list (it then lists nothing, as ever).
+FontListing ChooseListing(const FontFolders& folders);
+
+// The folder of ChooseListing.
 std::string FontDirectory(const FontFolders& folders);
 
 }  // namespace app

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/data_files.h"
+#include "app/font_screen.h"
 #include "app/menu_bar.h"
 #include "app/startup_font.h"
+#include "dialog/browse_dialog.h"
 #include "dialog/file_dialog.h"
 #include "platform/graphics_services.h"
 
@@ -21,6 +23,38 @@ void MenuCommands(std::int32_t menuResult, std::string& lastChosenName,
   }
 }
 
+namespace {
+
+// The program as a browser of a collection: the close box ends it, and the work area shows the
+// font opened last.
+void RunBrowser(const MenuBar& bar, const FontFolders& folders) {
+  platform::GraphicsServices& services = platform::Services();
+  platform::Screen& screen = services.GetScreen();
+  preview::PreviewLoader loader(services);
+  dialog::BrowsePlace place;
+  FontScreen shown;
+  std::string lastChosenName;
+  for (;;) {
+    shown.Draw(screen, loader);
+    const platform::MouseState mouse = services.PollMouse();
+    const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
+    if (menuResult == 1 || menuResult == 2) {
+      const std::string& caption = menuResult == 1 ? kOpenCaption : kSaveCaption;
+      const std::string root = FontDirectory(folders);
+      const dialog::Browsed browsed = dialog::BrowseDialog(caption, caption, root, loader, place);
+      if (browsed.closed) return;
+      lastChosenName = browsed.name;
+      // "Сохранить" only keeps the name, as it always has.
+      if (menuResult == 1 && !browsed.name.empty()) shown.Open(root, browsed.name, loader);
+    }
+    services.Sleep(1);
+    const platform::KeyCode key = services.PollKey();
+    if (key == platform::kEscapeKey || key == platform::kCloseKey) return;
+  }
+}
+
+}  // namespace
+
 int FontpeekMain(const FontFolders& folders) {
   platform::GraphicsServices& services = platform::Services();
   // Running invisibly helps nobody: without a screen the program ends at once.
@@ -34,13 +68,17 @@ int FontpeekMain(const FontFolders& folders) {
   std::string lastChosenName;
 
   platform::Screen& screen = services.GetScreen();
-  for (;;) {
-    platform::DrawFilledBox(screen, {0, 20}, {639, 479}, platform::kBlack);
-    const platform::MouseState mouse = services.PollMouse();
-    const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
-    MenuCommands(menuResult, lastChosenName, folders);
-    services.Sleep(1);
-    if (services.PollKey() == platform::kEscapeKey) break;
+  if (ChooseListing(folders).browser) {
+    RunBrowser(bar, folders);
+  } else {
+    for (;;) {
+      platform::DrawFilledBox(screen, {0, 20}, {639, 479}, platform::kBlack);
+      const platform::MouseState mouse = services.PollMouse();
+      const std::int32_t menuResult = MenuBarUpdate(bar, mouse.x, mouse.y, mouse.buttons);
+      MenuCommands(menuResult, lastChosenName, folders);
+      services.Sleep(1);
+      if (services.PollKey() == platform::kEscapeKey) break;
+    }
   }
 
   MenuBarFree(bar);

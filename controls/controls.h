@@ -38,11 +38,74 @@ int ScrollBar(platform::Target& target, int x, int y, int w, int h, int originX,
 int ScrollBar(platform::Target* target, int x, int y, int w, int h, int originX, int originY,
               int visibleCount, int totalCount, int firstIndex);
 
+// Where a scroll bar's thumb lies on its track: rows offset..offset+length-1 below its up arrow.
+struct ThumbSpan {
+  bool shown = false;  // none for an empty list
+  int offset = 0;
+  int length = 0;
+};
+
+// The thumb of a track of `track` rows: track·visibleCount/totalCount long at
+// track·firstIndex/totalCount, rounded half to even (ScrollBar's). A thumb shorter than minThumb
+// rows is made that long and placed on the rest of the track, at its end for the last entries.
+ThumbSpan ScrollBarThumb(int track, int visibleCount, int totalCount, int firstIndex, int minThumb);
+
+// What the pointer is on, in a bar drawn and hit-tested as ScrollBar is.
+struct ScrollBarHit {
+  bool up = false, down = false, thumb = false;
+  bool above = false, below = false;  // on the track, above or below the thumb
+  bool pressed = false;               // the left button is down, wherever the pointer is
+};
+
+// ScrollBar with its thumb where thumb says, for a list that does more with the bar than its
+// arrows: it reports where the pointer is and changes nothing. With no target it draws nothing.
+ScrollBarHit ScrollBarParts(platform::Target* target, int x, int y, int w, int h, int originX,
+                            int originY, const ThumbSpan& thumb);
+
 // Rows of names, 16 pixels each, with a ScrollBar in its 20 rightmost columns that moves
 // firstIndex by one entry per frame while an arrow is held; firstIndex ends in 0..count-rows.
 // Returns the name of the row under the pointer while the left button is down, else "".
 std::string FileList(platform::Target& target, int x, int y, int w, int h, int originX, int originY,
                      const std::vector<std::string>& names, int count, int& firstIndex);
+
+// What a browser's list keeps between frames; its caller owns it.
+struct BrowseListState {
+  int firstIndex = 0;
+  int mark = -1;            // the entry marked (chosen, or found by typing); -1: none
+  bool revealMark = false;  // bring the mark into view at the next call, at the top if far
+  // What the left button was pressed on, while it is held; kSpent: a press that has done what it
+  // does (opened a folder) and holds nothing more.
+  enum class Grab { kNone, kRows, kThumb, kArrow, kTrack, kElsewhere, kSpent };
+  Grab grab = Grab::kNone;
+  int grabY = 0;  // a thumb taken hold of: the pointer's row then, and firstIndex
+  int grabFirst = 0;
+  int lastPressed = -1;  // the entry pressed last, and when: a second press is a double click
+  double lastPressAt = 0.0;
+};
+
+// What the user did to a browser's list in one frame.
+struct BrowseListOutcome {
+  int held = -1;             // the entry under the button pressed on the rows, while held
+  bool pressed = false;      // that press began in this frame
+  bool doubleClick = false;  // ... within half a second of a press on the same entry
+  bool keyed = false;        // the key moved the mark
+};
+
+// A list that holds a folder of hundreds of names: rows of 16 pixels, names too long for a row
+// ending in "…" (the last character kept when it is "/"), the marked entry on blue, the row under
+// the pointer in 11, a ScrollBar in its 20 rightmost columns. Up, Down, Page Up and Page Down move
+// the mark by one or by a page and keep it in view; the wheel scrolls three names a notch; the
+// arrows scroll one name a frame while held; a press on the track scrolls a page; the thumb
+// follows the pointer while held. A press on a row marks it, and the row under the pointer is
+// held (and marked) while the button stays down.
+//
+// frame  input                      outcome
+// N      press on row 2             held = firstIndex+2, pressed
+// N+1    still down, over row 3     held = firstIndex+3
+// N+2    up; Down key               held = -1, keyed, mark = firstIndex+4
+BrowseListOutcome BrowseList(platform::Target& target, int x, int y, int w, int h, int originX,
+                             int originY, const std::vector<std::string>& names,
+                             BrowseListState& state, const platform::KeyCode& key);
 
 // A one-line editor. A text that differs from the one it returned last puts the caret at its
 // end; then the key is applied: Home, End, Left and Right move the caret (kept within the text);

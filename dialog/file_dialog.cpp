@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "dialog/covered_screen.h"
 #include "fontfile/font_preview.h"
 #include "platform/graphics_services.h"
 
@@ -30,10 +31,9 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
                        const std::string& fontDirectory) {
   platform::GraphicsServices& services = platform::Services();
   platform::Screen& screen = services.GetScreen();
-  auto image = platform::CreateImage(kDialogWidth, kDialogHeight);
-  auto saved = platform::CreateImage(kDialogWidth, kDialogHeight);
-  if (!image || !saved) return {};
-  platform::GrabScreen(*saved, screen, kDialogX, kDialogY);
+  CoveredScreen covered(screen);
+  platform::Image* image = covered.Picture();
+  if (image == nullptr) return {};
 
   platform::DrawBox(*image, {0, 0}, {kDialogWidth - 1, kDialogHeight - 1}, platform::kLightGrey);
   platform::DrawText(*image, 2, 2, title);
@@ -75,8 +75,7 @@ std::string FileDialog(const std::string& title, const std::string& actionCaptio
     }
     services.Sleep(1);
   }
-  platform::Blit(screen, kDialogX, kDialogY, *saved);
-  return result;
+  return result;  // the covered screen is put back as the dialog closes
 }
 
 }  // namespace dialog

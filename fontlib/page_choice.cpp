@@ -182,28 +182,35 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
   return {best, {}};
 }
 
-PageChoice ChooseFamilyPage(const std::vector<const SourceFont*>& family) {
-  if (family.empty()) return {};
+std::optional<text::CodePage> ChooseFamilyPage(const std::vector<FamilyFont>& family) {
+  std::set<std::string> styles;
+  std::set<std::optional<text::CodePage>> alone;
+  for (const auto& member : family) {
+    styles.insert(member.style);
+    alone.insert(ChooseCodePage(*member.font).page);
+  }
+  if (styles.size() < 2 || alone.size() < 2) return std::nullopt;
   // One font of every glyph of the family, each character on the first member's glyph of it
   // and on the others' as later glyphs.
   SourceFont all;
-  all.height = family.front()->height;
+  all.height = family.front().font->height;
   all.positional = false;
-  all.charsetPage = family.front()->charsetPage;
-  all.namedPage = family.front()->namedPage;
-  for (const SourceFont* font : family) {
+  all.charsetPage = family.front().font->charsetPage;
+  all.namedPage = family.front().font->namedPage;
+  for (const auto& member : family) {
+    const SourceFont& font = *member.font;
     const std::size_t first = all.glyphs.size();
-    all.glyphs.insert(all.glyphs.end(), font->glyphs.begin(), font->glyphs.end());
-    for (const auto& [cp, glyph] : font->glyphOf) {
-      if (!all.glyphOf.emplace(cp, first + glyph).second)
+    all.glyphs.insert(all.glyphs.end(), font.glyphs.begin(), font.glyphs.end());
+    for (const auto& [cp, glyph] : font.glyphOf) {
+      if (!all.glyphOf.emplace(cp, first + glyph).second) {
         all.laterGlyphsOf.emplace(cp, first + glyph);
+      }
     }
-    for (const auto& [cp, glyph] : font->laterGlyphsOf)
-      all.laterGlyphsOf.emplace(cp, first + glyph);
-    for (const auto& [code, glyph] : font->ownGlyphAt) all.ownGlyphAt.emplace(code, first + glyph);
-    if (font->namedPage != all.namedPage) all.namedPage.reset();
+    for (const auto& [cp, glyph] : font.laterGlyphsOf) all.laterGlyphsOf.emplace(cp, first + glyph);
+    for (const auto& [code, glyph] : font.ownGlyphAt) all.ownGlyphAt.emplace(code, first + glyph);
+    if (font.namedPage != all.namedPage) all.namedPage.reset();
   }
-  return ChooseCodePage(all);
+  return ChooseCodePage(all).page;
 }
 
 bool ChoosesItsPage(const SourceFont& font, std::optional<int> containerPage) {

@@ -37,10 +37,17 @@ struct PageChoice {
 //   then 437; then the fewest codes left blank; then the first in kCodePages.
 PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>& fills = {});
 
-// The page for the fonts of one family (fonts of one charset whose names differ only by weight or
-// slant, FamilyOfName): ChooseCodePage of their glyphs together, so that its regular, bold and
-// oblique fonts can be compared code for code.
-PageChoice ChooseFamilyPage(const std::vector<const SourceFont*>& family);
+// A font of a family: fonts of one folder and one charset whose file names differ only by a
+// weight or slant (FamilyOfName), each of them one that ChoosesItsPage.
+struct FamilyFont {
+  const SourceFont* font;
+  std::string style;  // FamilyOfName's
+};
+
+// The page for every font of a family, so that its regular, bold and oblique fonts compare code
+// for code: ChooseCodePage of their glyphs together; none where the family has one style, where
+// its fonts would each go to one page alone anyway, or where together they keep their order.
+std::optional<text::CodePage> ChooseFamilyPage(const std::vector<FamilyFont>& family);
 
 // Whether --codepage auto leaves the font's page to ChooseCodePage: a font that names its
 // characters, neither a container's nor one that says its page itself.

@@ -135,6 +135,29 @@ std::optional<std::string> ExecutablePath() {
   return std::nullopt;
 }
 
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return entries;
+  const int fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.' || entry->d_name[0] == '\0') continue;
+    // The entry's own type where the file system gives it saves a stat a name; links and
+    // unknown types are looked at.
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (!isFolder && !isFile) {
+      struct stat info {};
+      if (::fstatat(fd, entry->d_name, &info, 0) != 0) continue;
+      isFolder = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    if (isFolder || isFile) entries.push_back({entry->d_name, isFolder});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
 struct DirectoryListing::State {
   DIR* dir = nullptr;
   std::string directory;

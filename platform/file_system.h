@@ -37,6 +37,17 @@ bool IsDirectory(const std::string& path);
 // that cannot be read.
 std::optional<std::string> ExecutablePath();
 
+// One entry of a folder as a browser lists it.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;  // a folder, or a link to one; else a regular file or a link to one
+};
+
+// The folders and regular files in folder (links followed), in the file system's order: no
+// hidden entries (names starting with "."), nothing else (devices, FIFOs, sockets, dangling
+// links). Empty when folder cannot be listed.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
 // Which kinds of entry a listing may yield besides plain files.
 enum FileAttribute : unsigned {
   kAttributeNormal = 0,

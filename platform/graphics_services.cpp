@@ -23,6 +23,7 @@ void GraphicsServices::Sleep(int ms) {
   {
     std::lock_guard<std::mutex> guard(latchMutex_);
     buttons_.EndFrame();
+    wheel_.EndFrame();
   }
   const bool changed = screen_.EndFrame();
   const double dueAt = dueAt_;
@@ -48,6 +49,16 @@ void GraphicsServices::ReleaseAllButtons() {
 int GraphicsServices::PollButtons() {
   std::lock_guard<std::mutex> guard(latchMutex_);
   return buttons_.Poll();
+}
+
+void GraphicsServices::TurnWheel(int notches) {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  wheel_.Turn(notches);
+}
+
+int GraphicsServices::PollWheel() {
+  std::lock_guard<std::mutex> guard(latchMutex_);
+  return wheel_.Poll();
 }
 
 void GraphicsServices::SetTextGrid(int columns, int rows) {

@@ -57,7 +57,21 @@ class GraphicsServices {
   void ChangeDueAt(double seconds) { dueAt_ = std::min(dueAt_, seconds); }
   static constexpr double kNoChangeDue = std::numeric_limits<double>::infinity();
 
+  // For work done off the frame loops whose result a frame will show (a font read on another
+  // thread): ExpectWake on the loops' thread as the work is handed over, Wake from any thread,
+  // once for each ExpectWake, when the result is ready. A loop waiting after an idle frame then
+  // runs its next frame, as on input; without it the result would wait for the next input.
+  void ExpectWake() { OnExpectWake(); }
+  void Wake() { OnWake(); }
+  // How long a frame may wait for such work in its own course, so that what is done at once is
+  // shown at once, before it goes on without it.
+  virtual double WorkPatience() const { return 0.010; }
+
  protected:
+  // What a backend does for them; OnWake runs on whatever thread Wake is called on.
+  virtual void OnExpectWake() {}
+  virtual void OnWake() {}
+
   virtual bool ShowWindow() = 0;
   // The pause of Sleep, once the frame has ended: changed, whether it may have changed a screen
   // row; dueAt, when its next timed change is due (kNoChangeDue: none). A frame that changed
@@ -72,6 +86,9 @@ class GraphicsServices {
   void ReleaseButtons(int bits);
   void ReleaseAllButtons();
   int PollButtons();
+  // The wheel's latch likewise; a backend's mouse poll reports PollWheel.
+  void TurnWheel(int notches);
+  int PollWheel();
 
  private:
   Screen screen_;
@@ -79,6 +96,7 @@ class GraphicsServices {
   double dueAt_ = kNoChangeDue;  // the frame loops' thread only
   std::mutex latchMutex_;
   ButtonLatch buttons_;
+  WheelLatch wheel_;
 };
 
 // The services the program draws and polls through; installed by a backend for its run.

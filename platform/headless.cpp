@@ -1,6 +1,7 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -8,11 +9,37 @@ MouseState HeadlessServices::PollMouse() {
   ++mousePolls_;
   MouseState state = mouse_;
   const int tapped = PollButtons();
+  const int wheel = PollWheel();
   if (state.buttons >= 0) state.buttons |= tapped;
+  if (state.x >= 0) state.wheel = wheel;
   return state;
 }
 
+void HeadlessServices::OnExpectWake() {
+  std::lock_guard<std::mutex> guard(wakeMutex_);
+  ++wakesOwed_;
+}
+
+void HeadlessServices::OnWake() {
+  {
+    std::lock_guard<std::mutex> guard(wakeMutex_);
+    --wakesOwed_;
+    wokenSinceWait_ = true;
+  }
+  woken_.notify_all();
+}
+
 void HeadlessServices::Wait(int ms, bool changed, double dueAt) {
+  {
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    // A worker that never wakes is a fault the test will see; the run must not hang on it.
+    if (awaitWakes_) {
+      woken_.wait_for(lock, std::chrono::seconds(30), [this] { return wakesOwed_ <= 0; });
+    }
+    // A wake is input to the loop: its result is drawn by the next frame.
+    if (wokenSinceWait_) input_ = true;
+    wokenSinceWait_ = false;
+  }
   const double step = ms > 0 ? ms / 1000.0 : 0.0;
   clock_ += step;
   ++sleeps_;

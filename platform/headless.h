@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "platform/graphics_services.h"
 
@@ -26,6 +28,12 @@ class HeadlessServices final : public GraphicsServices {
     mouse_ = kNoPointer;
     input_ = true;
   }
+  // The wheel turned by notches (positive: away from the user), seen by the next frame's polls
+  // while the pointer is there.
+  void Wheel(int notches) {
+    TurnWheel(notches);
+    input_ = true;
+  }
   void PressKey(KeyCode key) {
     Keys().Push(std::move(key));
     input_ = true;
@@ -46,6 +54,15 @@ class HeadlessServices final : public GraphicsServices {
   // The clock reading at which the test gives its next input, for SkipIdleFrames; kept until
   // changed.
   void NextInputAt(double seconds) { nextInput_ = seconds; }
+  // Work handed off the frame loop (ExpectWake) is awaited, in real time, at the end of the
+  // frame that handed it over, so that its result reaches the very next frame, as in a window
+  // whose loop a fast worker wakes before the next refresh: runs stay alike however the threads
+  // are scheduled. Off, a frame ends at once and the result comes when it comes (for tests that
+  // hold a worker back). On by default.
+  void AwaitWakes(bool await) { awaitWakes_ = await; }
+  // Awaiting wakes, a frame waits as long as the work takes, likewise; else not at all.
+  double WorkPatience() const override { return awaitWakes_ ? 30.0 : 0.0; }
+
   // Frames not run because they would have changed nothing.
   long SkippedFrames() const { return skipped_; }
 
@@ -59,6 +76,8 @@ class HeadlessServices final : public GraphicsServices {
     return true;
   }
   void Wait(int ms, bool changed, double dueAt) override;
+  void OnExpectWake() override;
+  void OnWake() override;
 
  private:
   MouseState mouse_ = kNoPointer;
@@ -72,6 +91,12 @@ class HeadlessServices final : public GraphicsServices {
   long mousePolls_ = 0;
   bool shown_ = false;
   SleepHook hook_;
+  bool awaitWakes_ = true;
+  std::mutex wakeMutex_;
+  std::condition_variable woken_;
+  // Under wakeMutex_: wakes expected and not yet given, and whether one came since the last Wait.
+  int wakesOwed_ = 0;
+  bool wokenSinceWait_ = false;
 };
 
 }  // namespace platform

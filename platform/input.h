@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -7,8 +8,10 @@
 
 namespace platform {
 
-// x, y in screen pixels; bit 0 of buttons the left button, bit 1 the right, bit 2 the middle.
-// With no pointer position (window inactive, pointer outside the picture) every field is -1.
+// x, y in screen pixels; bit 0 of buttons the left button, bit 1 the right, bit 2 the middle;
+// wheel the notches the wheel was turned away from the user (negative: towards) before the
+// frame, the same in every poll of it (see WheelLatch). With no pointer position (window
+// inactive, pointer outside the picture) every field is -1.
 struct MouseState {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -83,6 +86,42 @@ class ButtonLatch {
   int held_ = 0;
   int tapped_ = 0;  // pressed since it was last seen by a whole frame
   int framed_ = 0;  // taps the current frame has seen from its first poll on
+  bool framePolled_ = false;
+};
+
+// The wheel's notches as polls should see them: every poll of a frame reports the notches turned
+// before its first poll, so that each control of the frame sees the same turn and no turn is
+// counted twice; notches turned after it wait for the next frame. Not thread-safe; the
+// services guard it with the buttons' latch.
+//
+// event                 polls of frame N   polls of frame N+1
+// 1 notch before N      1, 1               0, 0
+// 1 notch within N      0, 0               1, 1
+// 2 notches, then 1     3, 3               0, 0
+class WheelLatch {
+ public:
+  void Turn(int notches) {
+    pending_ = static_cast<int>(std::clamp<long long>(static_cast<long long>(pending_) + notches,
+                                                      -kMostNotches, kMostNotches));
+  }
+  int Poll() {
+    if (!framePolled_) {
+      frame_ = pending_;
+      pending_ = 0;
+      framePolled_ = true;
+    }
+    return frame_;
+  }
+  void EndFrame() {
+    frame_ = 0;
+    framePolled_ = false;
+  }
+
+ private:
+  // Far beyond any hand, and far from int's ends, whatever a caller multiplies it by.
+  static constexpr int kMostNotches = 1 << 16;
+  int pending_ = 0;  // turned since the current frame's first poll
+  int frame_ = 0;    // what this frame's polls report
   bool framePolled_ = false;
 };
 

@@ -27,7 +27,7 @@ echo "== clang-tidy (.clang-tidy) on the plain build's sources"
 # Any finding fails the run; only the findings are shown, not clang-tidy's chatter.
 tidy_log=$(mktemp)
 if ! run-clang-tidy -p "$root/build" -j "$jobs" -quiet \
-  "^$root/(app|bench|cli|controls|dialog|fontfile|fontlib|platform|tests|text|tools)/" >"$tidy_log" 2>&1; then
+  "^$root/(app|bench|cli|controls|dialog|fontfile|fontlib|platform|preview|tests|text|tools)/" >"$tidy_log" 2>&1; then
   grep -v -e ' warnings\? generated\.$' -e '^clang-tidy' "$tidy_log" >&2
   rm -f "$tidy_log"
   exit 1
@@ -42,14 +42,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer: the shared parts, and the real window's two threads"
+echo "== thread sanitizer: the shared parts, and the real window's threads (the browser's loader too)"
 build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" \
-  --target platform_thread_tests fontpeek x11_close
+  --target platform_thread_tests preview_thread_tests fontpeek x11_close panel_picture
 # Only the X11 window here: it drives the same two threads as the Wayland one, and on two
 # cores the sanitizer's slowness on top of Mesa's software renderer made the Wayland test miss
 # its 10 s waits (2 runs in 3; the plain and address-sanitizer builds pass it every time).
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
-  -R '^Threads\.|^real_window$'
+  -R '^Threads\.|^real_window$|^real_window_browser$'
 
 echo "== fuzz targets, a short fixed run each"
 CXX=clang++ OPTIONS="-DFONTPEEK_FUZZ=ON -DFONTPEEK_BENCH=OFF" build build-fuzz \

@@ -5,7 +5,8 @@
 # Xvfb, `fontpeek DIR` names the folder in its title (without a folder the title stays
 # "fontpeek"), and the window's _NET_WM_ICON is the installed 64x64 icon, pixel for pixel.
 # Under Wayland the window's app id names the desktop entry, whose icon compositors show. The
-# desktop entry, launched by gio, passes a folder as DIR and leaves the working directory be.
+# desktop entry, launched by gio, passes a folder as DIR and leaves the working directory be;
+# it claims no MIME type, so that it handles no folder it is not given.
 # fontpeek-import given no -o writes into the user's collection, making it.
 #   desktop_test.sh FONTPEEK FONTPEEK_IMPORT BUILD_DIR SOURCE_DIR
 set -u
@@ -163,10 +164,18 @@ quit "the working directory named"
 sed "s|@FONTPEEK_BIN@|$fontpeek|" "$source/packaging/fontpeek.desktop.in" >"$work/fontpeek.desktop"
 out=$(desktop-file-validate "$work/fontpeek.desktop" 2>&1) && [ -z "$out" ] ||
   fail "desktop-file-validate: $out"
-# Other desktops than GLib's pass a folder only where the entry asks for one.
-grep -qx "Exec=$fontpeek %f" "$work/fontpeek.desktop" &&
-  grep -qx 'MimeType=inode/directory;' "$work/fontpeek.desktop" ||
-  fail "the desktop entry does not take a folder (%f, inode/directory)"
+# It takes a folder (%f), and claims no kind of file: a program that answered for
+# inode/directory would become the handler of every folder where no file manager is installed
+# (xdg-open FOLDER would start it).
+grep -qx "Exec=$fontpeek %f" "$work/fontpeek.desktop" ||
+  fail "the desktop entry does not take a folder (%f)"
+grep -q '^MimeType=' "$work/fontpeek.desktop" && fail "the desktop entry claims a MIME type"
+# As a desktop without a file manager sees it: the entry installed alone, its MIME cache built,
+# GLib names no application for folders (the entry that claimed them was made their default).
+mkdir -p "$work/mime/applications" && cp "$work/fontpeek.desktop" "$work/mime/applications/"
+update-desktop-database "$work/mime/applications" || fail "update-desktop-database: status $?"
+handler=$(XDG_DATA_HOME=$work/mime XDG_DATA_DIRS=$work/no-data gio mime inode/directory 2>&1)
+[[ $handler == *fontpeek* ]] && fail "fontpeek handles folders: $handler"
 # desktop_launch TITLE [FOLDER]: gio launches the entry from $work/cwd; the window is titled
 # TITLE, and the program's working directory is $work/cwd
 desktop_launch() {

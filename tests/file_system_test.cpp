@@ -97,6 +97,22 @@ TEST_F(SpecialFiles, WhatExistsAndWhatIsAFolder) {
   EXPECT_TRUE(platform::IsDirectory(dir_ / "link-to-folder"));
 }
 
+// A browser's listing: folders (and links to them) marked, regular files (and links to them),
+// nothing hidden, nothing that is neither; a folder that cannot be listed gives nothing.
+TEST_F(SpecialFiles, ABrowsersListingHoldsFoldersAndFilesOnly) {
+  fs::create_directory_symlink(dir_ / "folder.fnt", dir_ / "link-to-folder");
+  fs::create_directory(dir_ / ".hidden-folder");
+  std::vector<std::string> got;
+  for (const auto& entry : platform::ListFolder(dir_.Path())) {
+    got.push_back(entry.name + (entry.folder ? "/" : ""));
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"folder.fnt/", "link-to-folder/", "link-to-plain",
+                                           std::string("odd\xFF\x01name", 9), "plain"}));
+  EXPECT_TRUE(platform::ListFolder(dir_ / "missing").empty());
+  EXPECT_TRUE(platform::ListFolder(dir_ / "plain").empty());
+}
+
 TEST(ExecutablePath, NamesThisVeryProgram) {
   const auto path = platform::ExecutablePath();
   ASSERT_TRUE(path.has_value());

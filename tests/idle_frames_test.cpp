@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "controls/controls.h"
+#include "font_forms.h"
 #include "platform/headless.h"
 #include "test_support.h"
 
@@ -42,7 +43,7 @@ std::uint64_t ScreenHash(const platform::Screen& screen) {
 
 // One thing the user or the machine does, at a moment of the virtual clock.
 struct Event {
-  enum Kind { kMove, kPress, kRelease, kTap, kNoPointer, kKeys, kRewriteFont };
+  enum Kind { kMove, kPress, kRelease, kTap, kNoPointer, kKeys, kRewriteFont, kWheel };
   Event(Kind k, double t) : kind(k), at(t) {}
   Kind kind;
   double at;
@@ -50,6 +51,7 @@ struct Event {
   std::vector<platform::KeyCode> keys;
   int font = 0;  // kRewriteFont: which file, and (below) what it becomes
   int form = 0;
+  int notches = 0;  // kWheel
 };
 
 // Somewhere that reacts to the pointer, or anywhere.
@@ -74,7 +76,8 @@ void RandomPlace(std::mt19937& random, int& x, int& y) {
   y = std::uniform_int_distribution<int>(a.y0, a.y1)(random);
 }
 
-std::vector<Event> RandomSession(unsigned seed, double seconds) {
+// With browser, the browser's own input joins in: its keys and the wheel.
+std::vector<Event> RandomSession(unsigned seed, double seconds, bool browser = false) {
   std::mt19937 random(seed);
   auto chance = [&](int percent) {
     return std::uniform_int_distribution<int>(0, 99)(random) < percent;
@@ -134,6 +137,15 @@ std::vector<Event> RandomSession(unsigned seed, double seconds) {
       e.font = std::uniform_int_distribution<int>(0, kFonts - 1)(random);
       e.form = std::uniform_int_distribution<int>(0, 3)(random);
     }
+    if (browser && e.kind == Event::kKeys && chance(50)) {
+      static const platform::KeyCode kBrowsing[] = {platform::kDownKey, platform::kUpKey,
+                                                    platform::kPageDownKey, platform::kPageUpKey,
+                                                    platform::kEnterKey};
+      e.keys = {kBrowsing[std::uniform_int_distribution<std::size_t>(0, 4)(random)]};
+    } else if (browser && e.kind == Event::kNoPointer && chance(75)) {
+      e.kind = Event::kWheel;
+      e.notches = std::uniform_int_distribution<int>(-3, 3)(random);
+    }
     events.push_back(e);
     // Mostly quick hands; now and then a long look, across many blinks.
     const int gapMs = chance(15)   ? std::uniform_int_distribution<int>(400, 3000)(random)
@@ -155,6 +167,16 @@ void WriteFont(const TempDir& dir, int n, int form) {
   }
 }
 
+// Beside the program's own files, for the browser: a folder of fonts of other forms.
+void WriteOtherForms(const TempDir& dir) {
+  std::filesystem::create_directory(dir / "fonts/other");
+  dir.Write("fonts/other/wide.psf", font_forms::Psf2(12, 16));
+  dir.Write("fonts/other/named.bdf",
+            font_forms::Text(font_forms::Bdf(8, 14, font_forms::CyrillicNames())));
+  dir.Write("fonts/other/ega.cpi", font_forms::Cpi({850, 866}, {8, 14, 16}));
+  dir.Write("fonts/other/table.f08", font_forms::Glyphs(8, 8));
+}
+
 struct RunResult {
   std::map<double, std::uint64_t> screens;  // clock reading -> screen, where the hook ran
   long frames = 0;
@@ -165,12 +187,14 @@ struct RunResult {
 };
 
 // Runs the whole program over events; with skip, idle frames are skipped. Where compareWith is
-// given, the screen at every moment it holds is compared with it.
+// given, the screen at every moment it holds is compared with it. With browser the program is
+// given its fonts/ by name, and browses it.
 RunResult RunSession(const std::vector<Event>& events, bool skip,
-                     const std::map<double, std::uint64_t>* compareWith) {
+                     const std::map<double, std::uint64_t>* compareWith, bool browser = false) {
   TempDir dir;
   std::filesystem::create_directory(dir / "fonts");
   for (int n = 0; n < kFonts; ++n) WriteFont(dir, n, n % 3);
+  if (browser) WriteOtherForms(dir);
   controls::TextFieldState() = {};
   HeadlessServices services;
   services.SkipIdleFrames(skip);
@@ -214,6 +238,7 @@ RunResult RunSession(const std::vector<Event>& events, bool skip,
           for (const auto& key : e.keys) s.PressKey(key);
           break;
         case Event::kRewriteFont: WriteFont(dir, e.font, e.form); break;
+        case Event::kWheel: s.Wheel(e.notches); break;
       }
     }
     // A font rewritten is no input: nothing on the screen may wait for it.
@@ -232,7 +257,9 @@ RunResult RunSession(const std::vector<Event>& events, bool skip,
   });
   WorkingDirectory cwd(dir.Path());
   platform::ServicesScope scope(services);
-  EXPECT_EQ(app::FontpeekMain(), 0);
+  app::FontFolders folders;
+  if (browser) folders.named = dir / "fonts";
+  EXPECT_EQ(app::FontpeekMain(folders), 0);
   result.frames = services.SleepCount();
   result.skipped = services.SkippedFrames();
   return result;
@@ -248,6 +275,21 @@ TEST(IdleFrames, SkippingThemChangesNoScreenAtAnyInputOrDueChange) {
     // Every moment the skipping run ran a frame was met by the other run too.
     EXPECT_EQ(every.compared, static_cast<long>(skipping.screens.size())) << "seed " << seed;
     // And it skipped most of them.
+    EXPECT_GT(skipping.skipped, every.frames / 2) << "seed " << seed;
+    EXPECT_EQ(skipping.skipped + skipping.frames, every.frames) << "seed " << seed;
+  }
+}
+
+// The same for the browser: its list, keys and wheel, its previews read off the frame loop (and
+// awaited, so that both runs see each when the window's would), its main screen.
+TEST(IdleFrames, SkippingThemChangesNoScreenOfTheBrowser) {
+  for (const unsigned seed : {11u, 12u, 13u}) {
+    const std::vector<Event> events = RandomSession(seed, 20.0, true);
+    const RunResult skipping = RunSession(events, true, nullptr, true);
+    const RunResult every = RunSession(events, false, &skipping.screens, true);
+    EXPECT_EQ(every.differing, 0) << "seed " << seed << ": first at " << std::fixed
+                                  << every.firstDifference - kStart << " s";
+    EXPECT_EQ(every.compared, static_cast<long>(skipping.screens.size())) << "seed " << seed;
     EXPECT_GT(skipping.skipped, every.frames / 2) << "seed " << seed;
     EXPECT_EQ(skipping.skipped + skipping.frames, every.frames) << "seed " << seed;
   }

@@ -98,21 +98,7 @@ std::vector<std::uint8_t> Raw(int height) {
   return d;
 }
 
-// gzip data at a zlib level; at level 0 zlib stores it uncompressed, 23 bytes more than plain,
-// so that its size can be chosen.
-std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& plain, int level = 9) {
-  std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(plain.size())) + 64);
-  z_stream s{};
-  deflateInit2(&s, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  s.next_in = const_cast<Bytef*>(plain.data());
-  s.avail_in = static_cast<uInt>(plain.size());
-  s.next_out = packed.data();
-  s.avail_out = static_cast<uInt>(packed.size());
-  deflate(&s, Z_FINISH);
-  packed.resize(s.total_out);
-  deflateEnd(&s);
-  return packed;
-}
+using testing_support::Gzip;
 
 class ImportTest : public ::testing::Test {
  protected:

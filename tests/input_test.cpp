@@ -44,32 +44,76 @@ TEST(KeyQueue, KeepsTheFifteenNewestInOrder) {
   EXPECT_EQ(queue.Size(), 0u);
 }
 
-TEST(ButtonLatch, ATapReachesEveryPollOfOneWholeFrame) {
-  struct Case {
-    const char* name;
-    // Events and polls in order: 'p' press, 'r' release, '?' poll (its result is recorded),
-    // '|' the frame ends.
-    const char* script;
-    std::vector<int> want;
-  };
-  const Case cases[] = {
-      {"tap before the frame", "pr??|??|", {1, 1, 0, 0}},
-      {"tap within the frame", "?pr??|??|??|", {0, 1, 1, 1, 1, 0, 0}},
-      {"tap after the frame's last poll", "??pr|??|??|", {0, 0, 1, 1, 0, 0}},
-      {"held over frames", "p??|??|r??|", {1, 1, 1, 1, 0, 0}},
-      {"nothing", "??|??|", {0, 0, 0, 0}},
-  };
+// A latch's polls over a script of events, polls and frame ends: '?' polls (its result is
+// recorded), '|' ends the frame, any other letter is an event of act's.
+struct LatchCase {
+  const char* name;
+  const char* script;
+  std::vector<int> want;
+};
+template <typename Latch, typename Act>
+void ExpectPolls(const std::vector<LatchCase>& cases, Act act) {
   for (const auto& c : cases) {
-    platform::ButtonLatch latch;
+    Latch latch;
     std::vector<int> got;
     for (const char* s = c.script; *s; ++s) {
-      if (*s == 'p') latch.Press(1);
-      if (*s == 'r') latch.Release(1);
-      if (*s == '?') got.push_back(latch.Poll());
-      if (*s == '|') latch.EndFrame();
+      if (*s == '?') {
+        got.push_back(latch.Poll());
+      } else if (*s == '|') {
+        latch.EndFrame();
+      } else {
+        act(latch, *s);
+      }
     }
     EXPECT_EQ(got, c.want) << c.name;
   }
+}
+
+TEST(ButtonLatch, ATapReachesEveryPollOfOneWholeFrame) {
+  // 'p' press, 'r' release.
+  ExpectPolls<platform::ButtonLatch>(
+      {
+          {"tap before the frame", "pr??|??|", {1, 1, 0, 0}},
+          {"tap within the frame", "?pr??|??|??|", {0, 1, 1, 1, 1, 0, 0}},
+          {"tap after the frame's last poll", "??pr|??|??|", {0, 0, 1, 1, 0, 0}},
+          {"held over frames", "p??|??|r??|", {1, 1, 1, 1, 0, 0}},
+          {"nothing", "??|??|", {0, 0, 0, 0}},
+      },
+      [](platform::ButtonLatch& latch, char event) {
+        if (event == 'p') latch.Press(1);
+        if (event == 'r') latch.Release(1);
+      });
+}
+
+TEST(WheelLatch, EveryPollOfAFrameSeesTheTurnsBeforeItsFirstPoll) {
+  // 'u' a notch away from the user, 'd' towards.
+  ExpectPolls<platform::WheelLatch>(
+      {
+          {"a notch before the frame", "u??|??|", {1, 1, 0, 0}},
+          {"a notch within the frame waits for the next", "?u??|??|", {0, 0, 0, 1, 1}},
+          {"notches add up, both ways", "uuud??|", {2, 2}},
+          {"turned after the frame's last poll", "??d|??|", {0, 0, -1, -1}},
+          {"a frame that never polls keeps its turn", "u|??|", {1, 1}},
+      },
+      [](platform::WheelLatch& latch, char event) { latch.Turn(event == 'u' ? 1 : -1); });
+  platform::WheelLatch spun;
+  for (int i = 0; i < 100; ++i) spun.Turn(INT32_MAX);
+  EXPECT_GT(spun.Poll(), 0);  // held far inside int, the right way round
+}
+
+// The headless backend scripts the wheel as the window delivers it: to every poll of the next
+// frame, while there is a pointer.
+TEST(Services, TheHeadlessWheelReachesEveryPollOfTheNextFrame) {
+  platform::HeadlessServices services;
+  services.SetMouse(5, 5);
+  services.Wheel(-2);
+  EXPECT_EQ(services.PollMouse().wheel, -2);
+  EXPECT_EQ(services.PollMouse().wheel, -2);
+  services.Sleep(1);
+  EXPECT_EQ(services.PollMouse().wheel, 0);
+  services.SetNoPointer();
+  services.Wheel(1);
+  EXPECT_EQ(services.PollMouse().wheel, -1);  // no pointer: every field -1
 }
 
 TEST(Screen, DrawingOutsideALockMarksOnlyTheRowsTouched) {

@@ -28,8 +28,9 @@ for size in 16 24 32 48 64 128 256; do
     fail "no ${size}x$size icon in the hicolor theme"
 done
 entry=$prefix/share/applications/fontpeek.desktop
-grep -qx "Exec=$prefix/bin/fontpeek %f" "$entry" && grep -qx 'MimeType=inode/directory;' "$entry" ||
+grep -qx "Exec=$prefix/bin/fontpeek %f" "$entry" ||
   fail "the desktop entry does not run $prefix/bin/fontpeek on a folder"
+grep -q '^MimeType=' "$entry" && fail "the desktop entry claims a MIME type"
 grep -q '^Path=' "$entry" && fail "the desktop entry chooses the working directory"
 
 # ---- validators: each must say nothing but success, hints included

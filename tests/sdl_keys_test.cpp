@@ -77,4 +77,24 @@ TEST(KeyTranslation, TextBecomesCodePage437Bytes) {
   }
 }
 
+TEST(WheelTranslation, AwayFromTheUserIsPositiveWhicheverWayTheSystemTurns) {
+  struct Case {
+    Sint32 y;
+    Uint32 direction;
+    int want;
+  };
+  const Case cases[] = {{1, SDL_MOUSEWHEEL_NORMAL, 1},
+                        {-3, SDL_MOUSEWHEEL_NORMAL, -3},
+                        {1, SDL_MOUSEWHEEL_FLIPPED, -1},
+                        {-2, SDL_MOUSEWHEEL_FLIPPED, 2},
+                        {0, SDL_MOUSEWHEEL_NORMAL, 0}};
+  for (const auto& c : cases) {
+    SDL_MouseWheelEvent wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.y = c.y;
+    wheel.direction = c.direction;
+    EXPECT_EQ(platform::WheelNotches(wheel), c.want) << c.y << " " << c.direction;
+  }
+}
+
 }  // namespace

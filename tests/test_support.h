@@ -24,6 +24,14 @@ inline std::string Ascii(const platform::Target& target) {
   return Ascii(target, 0, 0, target.Width(), target.Height());
 }
 
+// What draw draws into a fresh w×h image of colour 0, as Ascii gives it.
+template <typename Draw>
+std::string AsciiOfDrawing(int w, int h, Draw draw) {
+  auto image = platform::CreateImage(w, h);
+  draw(*image);
+  return Ascii(*image);
+}
+
 }  // namespace testing_support
 
 #include <unistd.h>
@@ -192,6 +200,22 @@ inline std::pair<std::size_t, std::string> LongestLineBesidePaths(const std::str
     start = end + 1;
   }
   return longest;
+}
+
+// gzip data at a zlib level; at level 0 zlib stores it uncompressed, 23 bytes more than plain,
+// so that its size can be chosen.
+inline std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& plain, int level = 9) {
+  std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(plain.size())) + 64);
+  z_stream s{};
+  deflateInit2(&s, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  s.next_in = const_cast<Bytef*>(plain.data());
+  s.avail_in = static_cast<uInt>(plain.size());
+  s.next_out = packed.data();
+  s.avail_out = static_cast<uInt>(packed.size());
+  deflate(&s, Z_FINISH);
+  packed.resize(s.total_out);
+  deflateEnd(&s);
+  return packed;
 }
 
 // The bytes of a file, gunzipped where it is gzipped; empty when it cannot be read.

@@ -11,6 +11,7 @@
 
 #include "platform/draw.h"
 #include "platform/frame_pacer.h"
+#include "platform/headless.h"
 #include "platform/input.h"
 
 namespace {
@@ -166,6 +167,37 @@ TEST(Threads, IdleSleepWaitsForInputOrItsDueTime) {
   start = Clock::now();
   pacer.Sleep(1, true, true, start + std::chrono::hours(1));
   EXPECT_LT(Clock::now() - start, std::chrono::minutes(1));
+}
+
+// Work handed to another thread wakes the headless loop as it wakes the window's: the frame that
+// handed it over ends only once it is done, and the wake counts as input, so the next frame runs
+// at once instead of the idle frames being skipped to the next input. Not awaiting, the frame
+// ends at once and idle frames are skipped as usual.
+TEST(Threads, AWorkersWakeEndsTheHeadlessIdleWait) {
+  using namespace std::chrono_literals;
+  for (const bool await : {true, false}) {
+    platform::HeadlessServices services;
+    services.SkipIdleFrames(true);
+    services.AwaitWakes(await);
+    services.NextInputAt(services.Seconds() + 10.0);
+    services.Sleep(1);  // a first frame, which saw no input
+    services.NextInputAt(services.Seconds() + 10.0);
+    const long skippedBefore = services.SkippedFrames();
+    std::atomic<bool> woke{false}, frameEnded{false};
+    services.ExpectWake();
+    std::thread worker([&] {
+      // Awaited, the work is done while the frame waits; else only after the frame has ended.
+      if (await) std::this_thread::sleep_for(30ms);
+      while (!await && !frameEnded) std::this_thread::yield();
+      woke = true;
+      services.Wake();
+    });
+    services.Sleep(1);
+    frameEnded = true;
+    EXPECT_EQ(woke.load(), await) << await;
+    EXPECT_EQ(services.SkippedFrames() == skippedBefore, await) << await;
+    worker.join();
+  }
 }
 
 }  // namespace

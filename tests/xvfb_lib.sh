@@ -107,13 +107,17 @@ launch_app_in() {
   app_pid=$!
 }
 
+# wait_for_window [TITLE-PATTERN]: waits for the window whose title matches (the program's
+# alone, "^fontpeek$", unless given: a folder named puts it in the title) and focuses it.
 wait_for_window() {
+  local pattern=${1:-^fontpeek\$}
+  wid=
   for _ in $(seq 400); do
-    wid=$(xdotool search --name '^fontpeek$' 2>/dev/null | head -1)
+    wid=$(xdotool search --name "$pattern" 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     sleep 0.05
   done
-  [ -n "$wid" ] || fail "no window titled fontpeek appeared"
+  [ -n "$wid" ] || fail "no window titled $pattern appeared"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 

@@ -98,4 +98,8 @@ std::vector<KeyCode> TextToCodes(std::string_view utf8) {
   return codes;
 }
 
+int WheelNotches(const SDL_MouseWheelEvent& wheel) {
+  return wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+}
+
 }  // namespace platform

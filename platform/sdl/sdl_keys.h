@@ -1,6 +1,7 @@
 #pragma once
 
-// Turns SDL's keyboard events into the program's key codes. The one place that knows both.
+// Turns SDL's keyboard events into the program's key codes, and its wheel events into notches.
+// The one place that knows both.
 
 #include <SDL.h>
 
@@ -17,5 +18,9 @@ KeyCode KeyDownToCode(SDL_Keycode key, Uint16 modifiers);
 
 // One code per character of a text event, in code page 437; "?" for a character it lacks.
 std::vector<KeyCode> TextToCodes(std::string_view utf8);
+
+// The notches of a wheel event as MouseState counts them: away from the user positive, whichever
+// way the system turns the wheel (SDL_MOUSEWHEEL_FLIPPED gives them the other way round).
+int WheelNotches(const SDL_MouseWheelEvent& wheel);
 
 }  // namespace platform

@@ -48,8 +48,9 @@ class SdlServices final : public GraphicsServices {
   MouseState PollMouse() override {
     std::lock_guard<std::mutex> guard(pointerMutex_);
     const int buttons = PollButtons();
+    const int wheel = PollWheel();
     if (!focused_ || !inside_ || !onPicture_) return kNoPointer;
-    return MouseState{pointerX_, pointerY_, 0, buttons, 0};
+    return MouseState{pointerX_, pointerY_, wheel, buttons, 0};
   }
 
   void Wait(int ms, bool changed, double dueAt) override {
@@ -73,6 +74,9 @@ class SdlServices final : public GraphicsServices {
   int Run(const std::function<int()>& program);
 
  protected:
+  // A worker's result is ready: the program's next frame runs as after input.
+  void OnWake() override { pacer_.Input(); }
+
   // Program thread: asks the display loop to show the window and waits for the answer.
   bool ShowWindow() override {
     std::unique_lock<std::mutex> lock(openMutex_);
@@ -200,6 +204,7 @@ void SdlServices::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
+    case SDL_MOUSEWHEEL: TurnWheel(WheelNotches(event.wheel)); break;
     case SDL_KEYDOWN: Keys().Push(KeyDownToCode(event.key.keysym.sym, event.key.keysym.mod)); break;
     case SDL_TEXTINPUT:
       for (auto& code : TextToCodes(event.text.text)) Keys().Push(std::move(code));
@@ -266,6 +271,7 @@ void SdlServices::TraceEvent(const SDL_Event& event) const {
     case SDL_MOUSEMOTION: FrameTrace::Event('m', event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: FrameTrace::Event('b', event.button.x, event.button.y); break;
+    case SDL_MOUSEWHEEL: FrameTrace::Event('s', event.wheel.y); break;
     case SDL_WINDOWEVENT: FrameTrace::Event('w', event.window.event); break;
     default: break;
   }

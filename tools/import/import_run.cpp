@@ -310,19 +310,11 @@ std::string FamilyWhy(const std::vector<const Member*>& family, const Member& of
   return why;
 }
 
-// Gives the fonts of one charset among members, where they are of two styles or more and would
-// go to different pages alone, the page ChooseFamilyPage gives them together.
+// Gives the fonts of a family the page ChooseFamilyPage gives them together, if any.
 void PlanFamily(Run& run, const std::vector<const Member*>& family) {
-  std::vector<const fontlib::SourceFont*> fonts;
-  std::set<std::string> styles;
-  std::set<std::optional<text::CodePage>> alone;
-  for (const Member* member : family) {
-    fonts.push_back(&member->font);
-    styles.insert(member->style);
-    alone.insert(fontlib::ChooseCodePage(member->font).page);
-  }
-  if (styles.size() < 2 || alone.size() < 2) return;
-  const auto page = fontlib::ChooseFamilyPage(fonts).page;
+  std::vector<fontlib::FamilyFont> fonts;
+  for (const Member* member : family) fonts.push_back({&member->font, member->style});
+  const auto page = fontlib::ChooseFamilyPage(fonts);
   if (!page) return;
   for (const Member* member : family) {
     run.familyPlans[{member->input->path, member->font.charsetPage}] = {page, false,
