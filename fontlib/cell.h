@@ -14,6 +14,6 @@ int CellHeight(int height);
 
 // The font with every glyph padded to CellHeight(font.height) rows and height set to it;
 // readHeight keeps the rows as read, and width and descent stay as they are.
-SourceFont FitCell(const SourceFont& font);
+SourceFont FitCell(SourceFont font);
 
 }  // namespace fontlib

@@ -93,7 +93,7 @@ std::optional<std::size_t> FirstChoice(const fontlib::InputRead& read) {
 Preview PreviewOf(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
                   const FamilyPageOf& familyPage) {
   // As the import reads a file it finds in a folder: a raw table only by its ending.
-  const fontlib::InputRead read = fontlib::ReadInput(
+  fontlib::InputRead read = fontlib::ReadInput(
       bytes, fontlib::ReadOptions{{}, fontlib::kMaxWidth, fontlib::HasRawEnding(fileName)});
   if (!read.error.empty()) return Refused(read.kind, read.error);
   const auto choice = FirstChoice(read);
@@ -101,8 +101,8 @@ Preview PreviewOf(const std::vector<std::uint8_t>& bytes, const std::string& fil
     if (read.fonts.empty()) return Refused(fontlib::Refusal::kNotAFont, "no font in it");
     return Refused(read.fonts.front().read.kind, read.fonts.front().read.error);
   }
-  const fontlib::InputFont& in = read.fonts[*choice];
-  fontlib::SourceFont source = *in.read.font;
+  fontlib::InputFont& in = read.fonts[*choice];
+  fontlib::SourceFont source = std::move(*in.read.font);
   source.namedPage = fontlib::PageOfName(fileName);
   const auto plans = fontlib::PlanPages(source, in.containerPage, {}, {});
   fontlib::PagePlan plan = plans.empty() ? fontlib::PagePlan{} : plans.front();

@@ -203,7 +203,7 @@ ReadResult ReadBdfFont(ByteReader bytes, int maxWidth) {
                          (duplicates > 1 ? "s" : "") + " (the first glyph of each kept)");
   }
   AddEncodedGlyphs(font, registry, encodingName, std::move(byEncoding));
-  return Read(FitCell(font));
+  return Read(FitCell(std::move(font)));
 }
 
 InputRead ReadBdf(ByteReader bytes, const ReadOptions& options) {

@@ -62,7 +62,7 @@ std::optional<ReadResult> ReadScreenFont(ByteReader& in, std::uint64_t at, int c
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
   font.glyphs = PcGlyphs(in, at + kFontHeaderSize, count, font.height, font.width);
-  font = FitCell(font);
+  font = FitCell(std::move(font));
   if (const auto page = text::CodePageByName(std::to_string(codePage))) {
     NameByCodePage(font, *page);
   }

@@ -41,7 +41,7 @@ InputRead ReadFontx2(ByteReader in, const ReadOptions& options) {
   font.width = static_cast<int>(width);
   font.height = static_cast<int>(height);
   font.glyphs = PcGlyphs(in, kFontx2HeaderBytes, kFontx2Glyphs, font.height, font.width);
-  return One(Read(FitCell(font)));
+  return One(Read(FitCell(std::move(font))));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ InputRead ReadOwnFormat(ByteReader in, const ReadOptions&) {
     const auto rows = in.Bytes(fontfile::kHeaderSize + g * height, height);
     font.glyphs.emplace_back(rows.begin(), rows.end());
   }
-  return One(Read(FitCell(font)));
+  return One(Read(FitCell(std::move(font))));
 }
 
 }  // namespace

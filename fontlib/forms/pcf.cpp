@@ -245,9 +245,10 @@ std::string ReadBitmaps(ByteReader b, std::uint32_t format, const std::vector<Me
   return {};
 }
 
-// Encodings: a glyph for each code of a range of one or two bytes; or why not.
+// Encodings: a glyph for each code of a range of one or two bytes, moved out of glyphs (copied
+// where codes share it); or why not.
 std::string ReadEncodings(ByteReader e, std::uint32_t format,
-                          const std::vector<std::vector<std::uint8_t>>& glyphs,
+                          std::vector<std::vector<std::uint8_t>>& glyphs,
                           std::map<std::uint32_t, std::vector<std::uint8_t>>& byEncoding) {
   const bool be = BigEndian(format);
   const std::uint32_t firstColumn = e.U16(4, be), lastColumn = e.U16(6, be);
@@ -259,12 +260,18 @@ std::string ReadEncodings(ByteReader e, std::uint32_t format,
   const std::uint32_t columns = lastColumn - firstColumn + 1;
   const std::uint32_t count = columns * (lastRow - firstRow + 1);
   if (!e.Holds(14, 2ull * count)) return "truncated encodings table";
+  std::vector<std::uint32_t> codesOf(glyphs.size());
   for (std::uint32_t k = 0; k < count; ++k) {
     const std::uint32_t index = e.U16(14 + 2ull * k, be);
     if (index == 0xFFFF) continue;
     if (index >= glyphs.size()) return "an encoding names no glyph";
+    ++codesOf[index];
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t index = e.U16(14 + 2ull * k, be);
+    if (index == 0xFFFF) continue;
     const std::uint32_t code = (firstRow + k / columns) << 8 | (firstColumn + k % columns);
-    byEncoding.emplace(code, glyphs[index]);
+    byEncoding.emplace(code, --codesOf[index] == 0 ? std::move(glyphs[index]) : glyphs[index]);
   }
   return byEncoding.empty() ? "no encoded glyphs" : "";
 }
@@ -302,7 +309,7 @@ ReadResult ReadPcfFont(ByteReader in, int maxWidth) {
   font.height = height;
   font.descent = cell.descent;
   AddEncodedGlyphs(font, registry, encoding, std::move(byEncoding));
-  return Read(FitCell(font));
+  return Read(FitCell(std::move(font)));
 }
 
 InputRead ReadPcf(ByteReader in, const ReadOptions& options) {

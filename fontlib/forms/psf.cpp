@@ -69,7 +69,7 @@ ReadResult ReadBody(ByteReader& in, SourceFont font, std::uint64_t at, std::size
     return Refuse(std::to_string(in.Size() - at) + " bytes after the glyphs" +
                   (unicode ? " and their Unicode table" : ""));
   }
-  return Read(FitCell(font));
+  return Read(FitCell(std::move(font)));
 }
 
 bool LooksLikePsf1(ByteReader in) { return in.Matches(0, psf::kPsf1Magic); }

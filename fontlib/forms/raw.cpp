@@ -25,7 +25,7 @@ InputRead ReadRaw(ByteReader in, const ReadOptions&) {
   font.form = "raw";
   font.height = static_cast<int>(in.Size() / kRawGlyphs);
   font.glyphs = PcGlyphs(in, 0, kRawGlyphs, font.height);
-  return One(Read(FitCell(font)));
+  return One(Read(FitCell(std::move(font))));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ ReadResult ReadFntGlyphs(ByteReader& in, const FntHeader& header) {
   for (std::size_t n = 0; n < kMaxFaceName && in.Holds(at, 1) && in.U8(at) != 0; ++n, ++at) {
     font.family += static_cast<char>(in.U8(at));
   }
-  return Read(FitCell(font));
+  return Read(FitCell(std::move(font)));
 }
 
 // The font of one FNT file (or resource), with the code page its character set names.

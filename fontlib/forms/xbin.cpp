@@ -34,7 +34,7 @@ InputRead ReadXbin(ByteReader in, const ReadOptions&) {
   font.height = static_cast<int>(height);
   font.glyphs = PcGlyphs(in, at, kXbinGlyphs, font.height);
   if (flags & kHas512) font.notes.emplace_back("the second 256 glyphs of its 512 left out");
-  return One(Read(FitCell(font)));
+  return One(Read(FitCell(std::move(font))));
 }
 
 }  // namespace
