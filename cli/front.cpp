@@ -125,31 +125,32 @@ std::string Tally::Summary() const {
   }
   counts = "summary: " + counts + ", " + std::to_string(refused) + " refused";
   const bool put = written_ + unchanged_ + duplicates_ > 0 && !where_.empty();
-  // The reasons that fit, the most common first; listed in the order of their words.
+  // The most common reasons that fit, listed in the order of their words, then the rest.
   std::vector<std::pair<int, std::string>> common;
   for (const auto& [summary, count] : refusals_) common.emplace_back(-count, summary);
   std::sort(common.begin(), common.end());
-  const std::string others = "; " + std::to_string(refused) + " for other reasons";
-  std::size_t width = counts.size() + (put ? 2 + whereWords_ : 0);
-  std::set<std::string> listed;
-  int left = refused;
-  for (const auto& [minusCount, summary] : common) {
-    const std::size_t more = 2 + std::to_string(-minusCount).size() + 1 + summary.size();
-    const bool last = left + minusCount == 0;
-    if (width + more + (last ? 0 : others.size()) > kLineWidth) break;
-    width += more;
-    left += minusCount;
-    listed.insert(summary);
+  auto reasonsOf = [&](std::size_t listed) {
+    std::set<std::string> names;
+    int left = refused;
+    for (std::size_t i = 0; i < listed; ++i) {
+      names.insert(common[i].second);
+      left += common[i].first;
+    }
+    std::string reasons;
+    for (const auto& name : names) {
+      reasons += (reasons.empty() ? ": " : "; ") + std::to_string(refusals_.at(name)) + " " + name;
+    }
+    if (left > 0) {
+      reasons += (reasons.empty() ? ": " : "; ") + std::to_string(left) + " for other reasons";
+    }
+    return reasons;
+  };
+  const std::size_t whereWidth = put ? 2 + whereWords_ : 0;
+  std::size_t listed = common.size();
+  while (listed > 0 && counts.size() + reasonsOf(listed).size() + whereWidth > kLineWidth) {
+    --listed;
   }
-  std::string reasons;
-  for (const auto& summary : listed) {
-    reasons +=
-        (reasons.empty() ? ": " : "; ") + std::to_string(refusals_.at(summary)) + " " + summary;
-  }
-  if (left > 0) {
-    reasons += (reasons.empty() ? ": " : "; ") + std::to_string(left) + " for other reasons";
-  }
-  return counts + reasons + (put ? "; " + where_ : "");
+  return counts + reasonsOf(listed) + (put ? "; " + where_ : "");
 }
 
 std::string MakeOutputFolder(const std::string& dir) {
