@@ -98,11 +98,10 @@ InputRead ReadPlain(ByteReader bytes, const ReadOptions& options, const std::str
   if (!notGzip.empty()) return forms::One(Refuse(notGzip));
   if (text)
     return forms::One(Refuse("not a font of a known form (plain text)", Refusal::kNotAFont));
-  std::string known;
-  for (const forms::Form* form : forms::kForms) known += std::string(form->name) + ", ";
-  return forms::One(Refuse("not a font of a known form (" + known + "a raw table of " +
-                               std::string(forms::kRawSizes) + ")",
-                           Refusal::kNotAFont));
+  // The forms are listed in --help and the manual; a raw table's sizes are what a user may miss.
+  return forms::One(
+      Refuse("not a font of a known form, nor a raw table of " + std::string(forms::kRawSizes),
+             Refusal::kNotAFont));
 }
 
 }  // namespace

@@ -614,7 +614,7 @@ TEST_F(ImportCommand, BytesAreARawTableOnlyWhenNothingElseSaysWhatTheyAre) {
       {"gzip of text, itself of a raw table's size", Gzip(text(2025), 0),
        "not a font of a known form (plain text)"},
       {"gzip of bytes no form reads, itself of a raw table's size", Gzip(binary, 0),
-       "not a font of a known form (PSF1, PSF2, BDF"},
+       "not a font of a known form, nor a raw table of 256 glyphs"},
       {"raw table beginning like a 1-row PSF1", raw({0x36, 0x04, 0x00, 0x01}), "raw"},
       {"raw table beginning like gzip data", raw({0x1F, 0x8B, 0x08, 0x00}), "raw"},
       {"raw table with a .cp file's layout", cpLayout, "raw"},

@@ -233,10 +233,10 @@ TEST(WinFnt, WhatIsAFntAndWhatIsRefused) {
     std::string want;
   } cases[] = {
       {"511 bytes after dfSize", padded(511), "1252:16"},
-      {"512 bytes after dfSize: no FNT", padded(512), "not a font of a known form ("},
+      {"512 bytes after dfSize: no FNT", padded(512), "not a font of a known form, "},
       {"dfSize past the end: no FNT", withSize(static_cast<std::uint32_t>(whole.size() + 1)),
-       "not a font of a known form ("},
-      {"dfSize short of the header: no FNT", withSize(117), "not a font of a known form ("},
+       "not a font of a known form, "},
+      {"dfSize short of the header: no FNT", withSize(117), "not a font of a known form, "},
       {"version 1, in a .FON", Ne({v1.Build()}), "FNT version 0x0100, not 2 or 3"},
       {"version 2, a vector font", Ne({v2Vector.Build()}), "1252:a vector font, not a raster one"},
       {"dfType's other bits", hidden.Build(), "1252:16"},
@@ -250,8 +250,8 @@ TEST(WinFnt, WhatIsAFntAndWhatIsRefused) {
   };
   for (const auto& c : cases) {
     const std::string got = Summary(fontlib::ReadInput(c.bytes));
-    // A refusal that lists every form is compared up to the list.
-    if (c.want.ends_with("(")) {
+    // A refusal of no form is compared up to the sizes of a raw table.
+    if (c.want.ends_with(", ")) {
       EXPECT_EQ(got.substr(0, c.want.size()), c.want) << c.name;
     } else {
       EXPECT_EQ(got, c.want) << c.name;
