@@ -761,6 +761,13 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
     braille.push_back({0x2800 + i});
     privateUse.push_back({0xE000 + i});
   }
+  // A .hex of braille whose only other glyph is a blank space.
+  std::string brailleHex = "0020:" + std::string(32, '0') + "\n";
+  for (int i = 1; i < 64; ++i) {
+    char line[8];
+    std::snprintf(line, sizeof line, "%04X:", 0x2800 + i);
+    brailleHex += line + std::string(32, '1') + "\n";
+  }
   struct Case {
     const char* name;
     Bytes font;
@@ -890,6 +897,11 @@ TEST_F(ImportRun, EachCodeShowsTheFontsOwnGlyphOfItsCharacterOrNone) {
        "",
        "no glyph of it lands on a code of code page 437 (nor of any page known here)",
        {}},
+      {"braille and a blank space: blank on its page, wherever the blank comes from",
+       Bytes(brailleHex.begin(), brailleHex.end()),
+       "",
+       "every glyph it gives code page 437 is blank",
+       {}},
       {"ISO8859-1 encodings beyond 255 only",
        CharsetBdf("ISO8859", "1", {0x400, 0x401}),
        "",
@@ -1016,6 +1028,53 @@ TEST_F(ImportRun, TheStylesOfAFamilyShareOnePage) {
   EXPECT_NE(text.find("/in/t8.psf: 8x8, code page iso8859-5 (its family's: t8B, tBold8O), "),
             std::string::npos)
       << text;
+}
+
+// The console and X11 forms of one font, with other glyphs, are two fonts under two names: no
+// refusal, and no line advises --force over a font the run wrote.
+TEST_F(ImportRun, TheFormsOfOneFontNeverMeet) {
+  std::vector<std::vector<std::uint32_t>> ascii;
+  std::vector<int> codes;
+  for (std::uint32_t c = 32; c < 127; ++c) {
+    ascii.push_back({c});
+    codes.push_back(static_cast<int>(c) + 1);  // other glyphs than the PSF's
+  }
+  Write("in/spleen-8x8.psfu", NamedPsf2(ascii));
+  Write("in/spleen-8x8.bdf", CharsetBdf("ISO10646", "1", codes));
+  Write("in/spleen-8x8.pcf", CharsetBdf("ISO10646", "1", codes));  // as its BDF, once
+  std::string text;
+  EXPECT_EQ(Run(dir_.Path() + "/in -o " + Out(), text), 0) << text;
+  EXPECT_NE(text.find(", 0 refused"), std::string::npos) << text;
+  EXPECT_EQ(text.find("--force"), std::string::npos) << text;
+  std::set<std::string> names;
+  for (const auto& entry : testing_support::FolderEntries(Out())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"spleen-8x8-437.fnt", "spleen-8x8-bdf-437.fnt"})) << text;
+  EXPECT_NE(text.find("duplicate " + dir_.Path() + "/in/spleen-8x8.pcf: the same font as"),
+            std::string::npos)
+      << text;
+}
+
+// A fill gives glyphs, never the page: a font goes where it goes alone, under the same name.
+TEST_F(ImportRun, AFillNeverChangesThePage) {
+  std::vector<std::vector<std::uint32_t>> cyrillic, pc866;
+  for (std::uint32_t c = 32; c < 127; ++c) cyrillic.push_back({c});
+  for (std::uint32_t c = 0x410; c < 0x450; ++c) cyrillic.push_back({c});
+  for (int c = 1; c < 256; ++c) {
+    pc866.push_back({text::CodePageToUnicode(text::CodePage::k866, static_cast<std::uint8_t>(c))});
+  }
+  Write("f.psf", NamedPsf2(cyrillic));
+  Write("fill.psf", NamedPsf2(pc866));  // with it, 866 would show every code
+  std::string alone, filled;
+  EXPECT_EQ(Run(dir_.Path() + "/f.psf -o " + Out() + "/alone", alone), 0) << alone;
+  EXPECT_EQ(
+      Run("--fill " + dir_.Path() + "/fill.psf " + dir_.Path() + "/f.psf -o " + Out() + "/filled",
+          filled),
+      0)
+      << filled;
+  EXPECT_NE(alone.find("/alone/f-iso8859-5.fnt from "), std::string::npos) << alone;
+  EXPECT_NE(filled.find("/filled/f-iso8859-5.fnt from "), std::string::npos) << filled;
 }
 
 TEST_F(ImportRun, HelpTellsFormsPagesAndNamesAndVersionTheVersion) {

@@ -399,6 +399,8 @@ TEST(ImportNames, NamesAreTheFileNameAndWhatTheNameDoesNotSayYet) {
     int width, height;
     const char* mappedPage;  // "": kept in order
     const char* want;
+    const char* form = "";  // OutputFacts::form
+    bool sized = false;
   };
   const Case cases[] = {
       {"Uni2-VGA16.psf.gz", {}, 8, 16, "437", "Uni2-VGA16-437.fnt"},
@@ -407,7 +409,17 @@ TEST(ImportNames, NamesAreTheFileNameAndWhatTheNameDoesNotSayYet) {
       {"x.psf.bdf", {}, 8, 8, "", "x.fnt"},  // every source ending goes
       {"Lat2-Fixed16.psf", {}, 8, 16, "852", "Lat2-Fixed16-852.fnt"},
       {"Lat2-Fixed16.psf.gz", {}, 8, 16, "852", "Lat2-Fixed16-852.fnt"},
-      {"spleen-6x12.pcf.gz", {}, 6, 12, "850", "spleen-6x12-850.fnt"},
+      {"spleen-6x12.psfu.gz", {}, 6, 12, "850", "spleen-6x12-850.fnt"},
+      // The X11 forms of a font never meet its console form.
+      {"spleen-6x12.pcf.gz", {}, 6, 12, "850", "spleen-6x12-pcf-850.fnt", "pcf"},
+      {"spleen-6x12.bdf", {}, 6, 12, "850", "spleen-6x12-bdf-850.fnt", "bdf"},
+      {"ter-pcf-u16.pcf", {}, 8, 16, "437", "ter-pcf-u16-437.fnt", "pcf"},
+      // A Windows font says its size, whatever its charset; its page once.
+      {"coue1255.fon", {}, 8, 13, "1255", "coue1255-8x13.fnt", "", true},
+      {"symbol.fon", {}, 8, 13, "", "symbol-8x13.fnt", "", true},
+      // A dot-file's output is not hidden.
+      {".hidden.psf", {}, 8, 16, "437", "hidden-437.fnt"},
+      {"...", {}, 8, 16, "", "font.fnt"},
       // A raw table's ending goes, and the size it said comes back in words.
       {"iso05.f16.psf.gz", {}, 8, 16, "1251", "iso05-8x16-1251.fnt"},
       {"EGA.F14", {}, 8, 14, "", "EGA-8x14.fnt"},
@@ -439,6 +451,8 @@ TEST(ImportNames, NamesAreTheFileNameAndWhatTheNameDoesNotSayYet) {
     facts.width = c.width;
     facts.height = c.height;
     facts.mappedPage = c.mappedPage;
+    facts.form = c.form;
+    facts.sized = c.sized;
     EXPECT_EQ(fontlib::OutputName(c.file, facts), c.want) << c.file << " " << c.mappedPage;
   }
 
