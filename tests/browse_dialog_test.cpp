@@ -327,7 +327,9 @@ TEST_F(BrowseDialogTest, AFileBeingReadHoldsNoFrameAndIsShownWhenRead) {
       s.AwaitWakes(true);
       gate.Open();
       phase = 4;
-    } else if (phase == 4 && ++hooksAfterRelease == 2) {
+    } else if (phase == 4 && (Panel(s) != reading || ++hooksAfterRelease == 2)) {
+      // The worker may finish before the next frame looks or only after it: either way the
+      // read is shown within two frames, and no idle frame was skipped before it.
       panelRead = Panel(s);
       EXPECT_EQ(s.SkippedFrames(), skippedAtRelease);
       s.PressKey(platform::kEscapeKey);
