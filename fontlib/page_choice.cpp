@@ -184,12 +184,11 @@ PageChoice ChooseCodePage(const SourceFont& font, const std::vector<SourceFont>&
 
 std::optional<text::CodePage> ChooseFamilyPage(const std::vector<FamilyFont>& family) {
   std::set<std::string> styles;
+  for (const auto& member : family) styles.insert(member.style);
+  if (styles.size() < 2) return std::nullopt;  // a font alone: no page to weigh twice
   std::set<std::optional<text::CodePage>> alone;
-  for (const auto& member : family) {
-    styles.insert(member.style);
-    alone.insert(ChooseCodePage(*member.font).page);
-  }
-  if (styles.size() < 2 || alone.size() < 2) return std::nullopt;
+  for (const auto& member : family) alone.insert(ChooseCodePage(*member.font).page);
+  if (alone.size() < 2) return std::nullopt;
   // One font of every glyph of the family, each character on the first member's glyph of it
   // and on the others' as later glyphs.
   SourceFont all;
