@@ -197,4 +197,19 @@ int UsageError(std::string_view tool, const std::string& why, std::string_view u
   return 2;
 }
 
+std::optional<int> AnswerAtOnce(const Options& options, std::string_view tool,
+                                std::string_view version, std::string_view usage, void (*help)()) {
+  if (!options.error.empty()) return UsageError(tool, options.error, usage);
+  if (options.Has("--help") || options.Has("-h")) {
+    help();
+    return 0;
+  }
+  if (options.Has("--version")) {
+    std::printf("%.*s %.*s\n", static_cast<int>(tool.size()), tool.data(),
+                static_cast<int>(version.size()), version.data());
+    return 0;
+  }
+  return std::nullopt;
+}
+
 }  // namespace cli

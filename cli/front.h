@@ -121,4 +121,9 @@ std::string ShellWord(const std::string& word);
 // Prints "TOOL: WHY" and the usage on stderr; returns 2, a usage error's status.
 int UsageError(std::string_view tool, const std::string& why, std::string_view usage);
 
+// Answers at once, alike in both tools, what ends a run before its work: a usage error (status
+// 2), --help or -h (help, 0) and --version ("TOOL VERSION", 0). None when the run goes on.
+std::optional<int> AnswerAtOnce(const Options& options, std::string_view tool,
+                                std::string_view version, std::string_view usage, void (*help)());
+
 }  // namespace cli

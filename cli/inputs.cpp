@@ -147,4 +147,19 @@ Inputs ExpandInputs(const std::vector<std::string>& paths, const std::string& ou
   return out;
 }
 
+std::string NoteLine(const InputNote& note) {
+  return (note.kind == InputNote::kFollowed ? "followed " : "skipped ") + note.path + ": " +
+         note.what;
+}
+
+void TellNotes(const Inputs& inputs, Tally& tally, const Lines& lines) {
+  for (const auto& note : inputs.notes) {
+    if (note.kind == InputNote::kRefused) {
+      tally.Refused(note.path, note.what, note.what, true);
+    } else {
+      lines.Tell(NoteLine(note));
+    }
+  }
+}
+
 }  // namespace cli

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/front.h"
+
 namespace cli {
 
 // A file as the system knows it, whatever path or link leads to it.
@@ -54,5 +56,11 @@ struct Inputs {
 // over. One file reached by two paths is one input, under the first (named when either path is).
 // Any other path is taken as it is (the reader refuses what is no regular file).
 Inputs ExpandInputs(const std::vector<std::string>& paths, const std::string& outputDir);
+
+// "followed PATH: WHAT" or "skipped PATH: WHAT", the line of a note that is no refusal.
+std::string NoteLine(const InputNote& note);
+// Each note of inputs, as both tools give it: a refused folder counted as refused (the run then
+// fails), the others told by their lines.
+void TellNotes(const Inputs& inputs, Tally& tally, const Lines& lines);
 
 }  // namespace cli

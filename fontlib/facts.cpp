@@ -308,12 +308,7 @@ std::array<std::vector<std::uint32_t>, 256> NamesOnGlyphs(const SourceFont& font
 
 }  // namespace
 
-FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Converted& converted,
-                        const std::string& sourcePath) {
-  FontFacts facts;
-  facts.page = plan.page;
-  facts.form = source.form;
-  facts.source = sourcePath;
+void TakeGeometry(const SourceFont& source, FontFacts& facts) {
   facts.width = source.width;
   facts.height = source.readHeight > 0 ? source.readHeight : source.height;
   facts.top = source.top;
@@ -321,6 +316,15 @@ FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Co
   facts.family = source.family;
   facts.weight = source.weight;
   facts.slant = source.slant;
+}
+
+FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Converted& converted,
+                        const std::string& sourcePath) {
+  FontFacts facts;
+  facts.page = plan.page;
+  facts.form = source.form;
+  facts.source = sourcePath;
+  TakeGeometry(source, facts);
   facts.own = converted.ownAt;
   if (converted.inPageOrder || (!converted.remapped && !plan.page)) {
     // Its glyphs as they came: each names what the source named on it, and a code given the

@@ -74,6 +74,9 @@ std::optional<FontFacts> ReadFacts(const std::string& fontPath,
 FontFacts FactsFromName(const std::string& fileName, int cellHeight,
                         std::optional<text::CodePage> page = std::nullopt);
 
+// The size, cell and baseline of source as read, and its family, weight and slant, in facts.
+void TakeGeometry(const SourceFont& source, FontFacts& facts);
+
 // What the import knew of a font it converted: source read from the file at sourcePath, made
 // by plan into converted.
 FontFacts FactsOfImport(const SourceFont& source, const PagePlan& plan, const Converted& converted,

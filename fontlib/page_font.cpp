@@ -20,17 +20,6 @@ bool Lit(const std::uint8_t* rows, int height) {
   return std::any_of(rows, rows + height, [](std::uint8_t row) { return row != 0; });
 }
 
-// The size, cell and baseline of source as read, in facts.
-void TakeGeometry(const SourceFont& source, FontFacts& facts) {
-  facts.width = source.width;
-  facts.height = source.readHeight > 0 ? source.readHeight : source.height;
-  facts.top = source.top;
-  facts.descent = source.descent;
-  facts.family = source.family;
-  facts.weight = source.weight;
-  facts.slant = source.slant;
-}
-
 // The facts of one font of the file at path (of bytes fileBytes): see LoadFonts.
 FontFacts FactsOfLoad(const std::string& path, const std::vector<std::uint8_t>& fileBytes,
                       const InputFont& in, const Converted& converted,

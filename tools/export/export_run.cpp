@@ -74,14 +74,7 @@ int ExportFonts(const Settings& settings, const cli::Inputs& inputs, const cli::
   Run run(settings, lines);
   run.tally.SetWhere("in ", settings.dir, "");
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());
-  for (const auto& note : inputs.notes) {
-    if (note.kind == cli::InputNote::kRefused) {
-      run.tally.Refused(note.path, note.what, note.what, true);
-    } else {
-      lines.Tell((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
-                 ": " + note.what);
-    }
-  }
+  cli::TellNotes(inputs, run.tally, lines);
   for (const auto& input : inputs.files) {
     for (const auto& loaded : fontlib::LoadFonts(input.path, settings.page, input.named)) {
       ExportFont(run, input, loaded);

@@ -275,9 +275,10 @@ std::optional<cli::Inputs> SheetInputs(SheetRun& run) {
       return std::nullopt;
     }
     if (charts && cli::FileIdOf(note.path, false) == charts) continue;
-    const bool followed = note.kind == cli::InputNote::kFollowed;
-    run.lines.Tell((followed ? "followed " : "skipped ") + note.path + ": " + note.what);
-    if (!followed) run.notShown.push_back({text::Shown(note.path), note.what});
+    run.lines.Tell(cli::NoteLine(note));
+    if (note.kind != cli::InputNote::kFollowed) {
+      run.notShown.push_back({text::Shown(note.path), note.what});
+    }
   }
   run.inputs.insert(inputs.ids.begin(), inputs.ids.end());
   return inputs;

@@ -370,14 +370,7 @@ int Import(const Settings& settings, const cli::Inputs& inputs, const cli::Lines
     if (const auto id = cli::FileIdOf(path)) run.inputIds.insert(*id);
   }
   run.inputIds.insert(inputs.ids.begin(), inputs.ids.end());
-  for (const auto& note : inputs.notes) {
-    if (note.kind == cli::InputNote::kRefused) {
-      run.tally.Refused(note.path, note.what, note.what, true);
-    } else {
-      lines.Tell((note.kind == cli::InputNote::kFollowed ? "followed " : "skipped ") + note.path +
-                 ": " + note.what);
-    }
-  }
+  cli::TellNotes(inputs, run.tally, lines);
   PlanFamilies(run, inputs);
   for (const auto& input : inputs.files) {
     const auto read = ReadOf(input);

@@ -165,16 +165,10 @@ std::string OutputFolder(const cli::Options& options, int& status) {
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + std::min(argc, 1), argv + std::max(argc, 0));
   const cli::Options options = cli::ParseOptions(kOptions, words);
-  if (!options.error.empty()) return Usage(options.error);
+  if (const auto status = cli::AnswerAtOnce(options, kTool, FONTPEEK_VERSION, kUsage, Help)) {
+    return *status;
+  }
   const cli::Lines lines(options.Has("-q") || options.Has("--quiet"));
-  if (options.Has("--help") || options.Has("-h")) {
-    Help();
-    return 0;
-  }
-  if (options.Has("--version")) {
-    std::printf("%s %s\n", kTool, FONTPEEK_VERSION);
-    return 0;
-  }
   importer::Settings settings;
   if (const auto list = options.Last("--codepage"); list && *list != "auto") {
     std::string error;
