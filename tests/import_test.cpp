@@ -1083,14 +1083,9 @@ TEST(ImportRuns, OutputFolderInputsAndNames) {
   }
 }
 
-// A run killed halfway, its lines going to a file: every font it left has its line, and every
-// line its font.
-TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
-  TempDir dir;
-  fs::create_directory(dir / "in");
-  fs::create_directory(dir / "out");
-  constexpr int kInputs = 3000;
-  for (int i = 0; i < kInputs; ++i) {
+// count raw 8-row tables in dir/in, in/f0000.F08 on, each a font of its own.
+void WriteDistinctTables(TempDir& dir, int count) {
+  for (int i = 0; i < count; ++i) {
     auto table = Table(8, 0);
     table[1] = static_cast<std::uint8_t>(i);
     table[2] = static_cast<std::uint8_t>(i >> 8);
@@ -1098,6 +1093,16 @@ TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
     std::snprintf(name, sizeof name, "in/f%04d.F08", i);
     dir.Write(name, table);
   }
+}
+
+// A run killed halfway, its lines going to a file: every font it left has its line, and every
+// line its font.
+TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
+  TempDir dir;
+  fs::create_directory(dir / "in");
+  fs::create_directory(dir / "out");
+  constexpr int kInputs = 3000;
+  WriteDistinctTables(dir, kInputs);
   const std::string log = dir / "lines";
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -1108,15 +1113,8 @@ TEST(ImportRuns, AKilledRunLeavesALineForEveryFile) {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Killed once some fonts are out, long before all are.
-  for (int polls = 0; polls < 20000; ++polls) {
-    if (testing_support::FolderEntries(dir / "out").size() >= 20) break;
-    ::usleep(500);
-  }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+  const int status = testing_support::KillOnceSomeAreOut(pid, dir / "out");
+  ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "the run ended before it could be killed";
 
   std::set<std::string> lines, files;
   std::ifstream in(log);
@@ -1172,14 +1170,7 @@ TEST(ImportRuns, TwoRunsAtOnceWriteEachFontOnce) {
   TempDir dir;
   fs::create_directory(dir / "in");
   constexpr int kInputs = 400;
-  for (int i = 0; i < kInputs; ++i) {
-    auto table = Table(8, 0);
-    table[1] = static_cast<std::uint8_t>(i);
-    table[2] = static_cast<std::uint8_t>(i >> 8);
-    char name[32];
-    std::snprintf(name, sizeof name, "in/f%04d.F08", i);
-    dir.Write(name, table);
-  }
+  WriteDistinctTables(dir, kInputs);
   auto start = [&](const std::string& log) {
     const pid_t pid = ::fork();
     if (pid == 0) {

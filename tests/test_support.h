@@ -163,6 +163,7 @@ inline std::vector<std::uint8_t> CornerFont(int height) {
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace testing_support {
@@ -178,6 +179,18 @@ inline int RunCommand(const std::string& command, std::string& output) {
   while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Ends the run pid with SIGTERM once folder holds some files, long before it is done (or after
+// ten seconds), and reaps it: its wait status, or -1 when it cannot be reaped.
+inline int KillOnceSomeAreOut(pid_t pid, const std::string& folder) {
+  for (int polls = 0; polls < 20000; ++polls) {
+    if (FolderEntries(folder).size() >= 20) break;
+    ::usleep(500);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid ? status : -1;
 }
 
 // The longest line of a tool's output once the paths it names are left out (every word from a

@@ -228,15 +228,8 @@ TEST_F(ToolRun, AKilledRunLeavesAWholeLineForEveryFile) {
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // Killed once some fonts are out, long before all are.
-    for (int polls = 0; polls < 20000; ++polls) {
-      if (testing_support::FolderEntries(out).size() >= 20) break;
-      ::usleep(500);
-    }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+    const int status = testing_support::KillOnceSomeAreOut(pid, out);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "the run ended before it could be killed";
     std::set<std::string> lines, files;
     std::ifstream in(log);
     const std::string prefix = "written " + out + "/";
